@@ -1,0 +1,5 @@
+#include "formedit.h"
+
+TFormEdit* FormEdit = nullptr;
+
+TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit")) { SetCaption(QStringLiteral("Wrenpad Edit")); }

@@ -1,0 +1,146 @@
+#include "husen.h"
+
+#include "errors.h"
+#include "formhusen.h"
+#include "windowstack.h"
+
+int NextHusenId = 0;
+THusenList* HusenList = nullptr;
+
+THusen::THusen() {
+    Form = new TFormHusen();
+    Form->DoCreate();
+    Form->Id = NextHusenId++;
+}
+
+THusen::~THusen() {
+    Form->DoDestroy();
+    delete Form;
+}
+
+void THusen::Edit() { Form->EditNote(); }
+
+void THusen::ShowNote() {
+    if (Deleted)
+        return;
+    Form->Render();
+    Form->Show();
+}
+
+void THusen::SendToBack() { SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+THusenList::THusenList() { NextHusenId = 0; }
+
+THusenList::~THusenList() {
+    Clear();
+    Trash.clear();
+}
+
+void THusenList::Clear() {
+    // Notes are destroyed first to last, as they were created.
+    for (auto& note : Notes)
+        note.reset();
+    Notes.clear();
+}
+
+THusen* THusenList::Add() {
+    Notes.push_back(std::make_unique<THusen>());
+    return Notes.back().get();
+}
+
+THusen* THusenList::AddNextTo(bool below) {
+    THusen* note = Add();
+    if (HasCurrent()) {
+        const TFormHusen* source = Notes[Current]->Form;
+        CopyStyle(note->Form, source);
+        if (below)
+            note->Form->SetTop(source->Top() + source->Height() + BorderWidth);
+        else
+            note->Form->SetLeft(source->Left() + source->Width() + BorderWidth);
+    }
+    note->ShowNote();
+    return note;
+}
+
+THusen* THusenList::AddBelow() { return AddNextTo(true); }
+THusen* THusenList::AddRight() { return AddNextTo(false); }
+
+void THusenList::CopyStyle(TFormHusen* dest, const TFormHusen* source) {
+    dest->SetTop(source->Top());
+    dest->SetLeft(source->Left());
+    dest->SetWidth(source->Width());
+    dest->SetHeight(source->Height());
+    dest->SetColor(source->Color());
+    dest->SetAlphaBlendValue(source->AlphaBlendValue());
+    dest->SetAlphaBlend(source->AlphaBlendValue() < 255);
+    dest->AntiAlias = source->AntiAlias;
+    TFont font;
+    font.Assign(source->Font());
+    dest->SetFont(font);
+}
+
+void THusenList::DeleteCurrent() {
+    if (HasCurrent()) {
+        THusen* note = Notes[Current].get();
+        note->Form->Hide();
+        note->Deleted = true;
+        Trash.push_back(note);
+    }
+    Current = -1;
+}
+
+void THusenList::DeleteById(int id) {
+    SelectById(id);
+    DeleteCurrent();
+}
+
+void THusenList::Undelete() {
+    if (Trash.empty())
+        return;
+    THusen* note = Trash.back();
+    Trash.pop_back();
+    note->Deleted = false;
+    note->ShowNote();
+}
+
+void THusenList::SelectById(int id) {
+    Current = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Notes[i]->Form->Id == id)
+            Current = i;
+}
+
+THusen* THusenList::GetNote(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return Notes[index].get();
+}
+
+THusen* THusenList::GetTrash(int index) const {
+    if (index < 0 || index >= static_cast<int>(Trash.size()))
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return Trash[index];
+}
+
+void THusenList::ShowAll() {
+    for (auto& note : Notes)
+        note->ShowNote();
+}
+
+void THusenList::HideAll() {
+    for (auto& note : Notes)
+        note->Form->Hide();
+}
+
+void THusenList::SnapAllToGrid() {
+    for (auto& note : Notes)
+        SnapToGrid(note->Form);
+}
+
+void THusenList::SetCurrentColor(int color) {
+    if (!HasCurrent())
+        return;
+    TFormHusen* form = Notes[Current]->Form;
+    form->SetColor(color);
+    form->Render();
+}

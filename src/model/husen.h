@@ -1,0 +1,82 @@
+#pragma once
+// The notes of a run: a note owns its window; the list holds every note of the
+// run (deleted ones too), the undelete stack, the current note and the four
+// layout settings, and reads and writes the data and settings files.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TFormHusen;
+class TIniFile;
+
+// The id the next note window receives; ids run 0, 1, 2, ... within one run.
+extern int NextHusenId;
+
+class THusen {
+public:
+    THusen();   // a new, hidden note window with the next id
+    ~THusen();  // destroys the window
+    THusen(const THusen&) = delete;
+    THusen& operator=(const THusen&) = delete;
+
+    TFormHusen* Form = nullptr;
+    bool Deleted = false;
+
+    void Edit();
+    // Renders and shows the note unless it is deleted.
+    void ShowNote();
+    void SendToBack();
+
+    void LoadFromIni(TIniFile& ini, const QString& section);
+    // Writes nothing for a deleted note.
+    void SaveToIni(TIniFile& ini, const QString& section) const;
+    void SetEncodedText(const QString& text);
+    QString GetEncodedText() const;
+};
+
+class THusenList {
+public:
+    THusenList();
+    ~THusenList();
+    THusenList(const THusenList&) = delete;
+    THusenList& operator=(const THusenList&) = delete;
+
+    int Current = 0;
+    std::vector<std::unique_ptr<THusen>> Notes;
+    std::vector<THusen*> Trash;  // the undelete stack; refers to notes in Notes
+    int BorderWidth = 5;
+    int HusenSpace = 5;
+    int GridSize = 10;
+    bool EnableGrid = true;
+
+    void Clear();
+    THusen* Add();
+    THusen* AddBelow();
+    THusen* AddRight();
+    void CopyStyle(TFormHusen* dest, const TFormHusen* source);
+    void DeleteCurrent();
+    void DeleteById(int id);
+    void Undelete();
+    void SelectById(int id);
+    int GetCurrent() const { return Current; }
+    // Raise EListError for an index outside the list.
+    THusen* GetNote(int index) const;
+    THusen* GetTrash(int index) const;
+    int Count() const { return static_cast<int>(Notes.size()); }
+    void ShowAll();
+    void HideAll();
+    void SnapAllToGrid();
+    void SetCurrentColor(int color);
+
+    void LoadNotes(const QString& fileName);
+    void SaveNotes(const QString& fileName);
+    void LoadSettings(const QString& fileName);
+    void SaveSettings(const QString& fileName);
+
+private:
+    bool HasCurrent() const { return Current >= 0 && Current < Count(); }
+    THusen* AddNextTo(bool below);
+};
+
+extern THusenList* HusenList;

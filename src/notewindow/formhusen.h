@@ -1,0 +1,47 @@
+#pragma once
+// The window of one note: borderless, off the taskbar, showing a picture of
+// the note drawn beforehand. It is dragged with the left button (snapping to
+// the grid) and calls the tool windows around itself when the pointer enters.
+
+#include "bitmap.h"
+#include "form.h"
+
+#include <QStringList>
+#include <memory>
+
+class TFormHusen : public TForm {
+    Q_OBJECT
+public:
+    TFormHusen();
+    ~TFormHusen() override;
+
+    int DragOffsetX = 0;
+    int DragOffsetY = 0;
+    std::unique_ptr<TBitmap> RenderBitmap;
+    int Id = 0;
+    QStringList Lines;
+    bool AntiAlias = false;
+    double BorderFactor = 0.7;
+
+    void FormCreate();
+    void FormDestroy();
+    void FormShow();
+    void FormPaint();
+    void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void FormMouseMove(TShiftState shift, int x, int y);
+    void FormMouseEnter();
+    void FormDblClick();
+
+    // Drawing (rendering.cpp).
+    void FitToText();
+    void Render();
+    void RenderPlain();
+    void RenderAntiAliased();
+    TColor DarkenColor(double factor) const;
+
+    // Runs the note editor on this note.
+    void EditNote();
+};
+
+// Moves a window onto the grid of the note list's grid size (a grid of 0 leaves it).
+void SnapToGrid(TForm* form);

@@ -1,0 +1,73 @@
+// Drawing a note into its off-screen picture: plainly, or four times larger
+// and reduced with a 4 by 4 box filter for smooth text.
+
+#include "formhusen.h"
+
+#include "boxfilter.h"
+#include "darkencolor.h"
+#include "husen.h"
+
+namespace {
+std::vector<QPoint> Outline(int w, int h) { return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}}; }
+} // namespace
+
+TColor TFormHusen::DarkenColor(double factor) const { return ::DarkenColor(Color(), factor); }
+
+void TFormHusen::FitToText() {
+    int m = HusenList->HusenSpace;
+    int maxW = 0;
+    int sumH = 0;
+    for (const QString& line : Lines) {
+        maxW = std::max(maxW, Canvas().TextWidth(line));
+        sumH += Canvas().TextHeight(line);
+    }
+    // A negative margin can make a size negative; the window then has no area.
+    SetClientWidth(maxW + 2 * m);
+    SetClientHeight(sumH + 2 * m);
+}
+
+void TFormHusen::Render() {
+    if (AntiAlias)
+        RenderAntiAliased();
+    else
+        RenderPlain();
+}
+
+void TFormHusen::RenderPlain() {
+    int m = HusenList->HusenSpace;
+    int w = Width(), h = Height();
+    RenderBitmap->SetSize(w, h);
+    TCanvas& canvas = RenderBitmap->Canvas();
+    canvas.Font.Assign(Font());
+    canvas.Font.SetSize(canvas.Font.Size());
+    canvas.Brush.Color = Color();
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(0, 0, w, h);
+    int y = m;
+    for (const QString& line : Lines) {
+        canvas.TextOut(m, y, line);
+        y += canvas.TextHeight(line);
+    }
+    canvas.Pen.Color = DarkenColor(BorderFactor);
+    canvas.Polyline(Outline(w, h));
+}
+
+void TFormHusen::RenderAntiAliased() {
+    int m = HusenList->HusenSpace;
+    int w = Width(), h = Height();
+    RenderBitmap->SetSize(4 * w, 4 * h);
+    TCanvas& canvas = RenderBitmap->Canvas();
+    canvas.Font.Assign(Font());
+    canvas.Font.SetSize(4 * canvas.Font.Size());
+    canvas.Brush.Color = Color();
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(0, 0, 4 * w, 4 * h);
+    int x = 4 * m, y = 4 * m;
+    for (const QString& line : Lines) {
+        canvas.TextOut(x, y, line);
+        y += canvas.TextHeight(line);
+    }
+    BoxFilter4x4InPlace(w, h, [this](int row) { return RenderBitmap->ScanLine(row); });
+    canvas.Pen.Color = DarkenColor(BorderFactor);
+    canvas.Polyline(Outline(w, h));
+}

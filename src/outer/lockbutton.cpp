@@ -1,0 +1,78 @@
+// The lock button under the delete strip: a picture whose magenta pixels are
+// see-through; a click switches the lock. While the notes are locked a hover
+// shows this button alone.
+
+#include "memoouter.h"
+
+#include "application.h"
+#include "bitmap.h"
+#include "errorbox.h"
+#include "errors.h"
+#include "formmain.h"
+#include "sysutils.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+constexpr TColor LockKeyColor = 0xFF00FF;  // magenta
+
+// A user's own picture in the current folder wins; then the one installed
+// beside the program; then the one built into it.
+void LoadLockPicture(TBitmap& picture) {
+    const QString name = QStringLiteral("lock.bmp");
+    QString inCurrent = QDir::current().filePath(name);
+    if (FileExists(inCurrent))
+        return picture.LoadFromFile(inCurrent);
+    QString besideProgram = ExtractFilePath(Application->ExeName()) + name;
+    if (FileExists(besideProgram))
+        return picture.LoadFromFile(besideProgram);
+    picture.LoadFromFile(QStringLiteral(":/lock.bmp"));
+}
+} // namespace
+
+TFormOuterLock::TFormOuterLock() : TFormOuterLeft(QStringLiteral("FormOuterLock")) {
+    OnCreate = [this] { FormCreate(); };
+    OnPaint = [this] { FormPaint(); };
+    OnClick = [this] { FormClick(); };
+}
+
+void TFormOuterLock::FormCreate() {
+    TFormOuterLeft::FormCreate();
+    SetColor(clWhite);
+    SetWidth(24);
+    SetHeight(24);
+}
+
+void TFormOuterLock::FormPaint() {
+    // The picture is read at every paint, so a changed file shows at once.
+    TBitmap picture;
+    try {
+        LoadLockPicture(picture);
+    } catch (const Exception& error) {
+        // One report at a time: repaints while it is up (or about to be) add none.
+        if (!reportPending_ && !ErrorBox::Showing()) {
+            reportPending_ = true;
+            QString message = error.Message();
+            QTimer::singleShot(0, this, [this, message] {
+                ErrorBox::Show(message);
+                reportPending_ = false;
+            });
+        }
+        return;
+    }
+    Canvas().Draw(0, 0, picture);
+}
+
+void TFormOuterLock::FormClick() {
+    FormMain->SetLocked(!FormMain->IsLocked());
+    FormMain->HideOuters();
+}
+
+void TFormOuterLock::PlaceAround(int aLeft, int aTop, int, int aHeight) {
+    SetLeft(aLeft - Width());
+    SetTop(aTop + aHeight + Gap);
+    SetHeight(24);
+    SetTransparentColor(true);
+    SetTransparentColorValue(LockKeyColor);
+}

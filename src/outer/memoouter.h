@@ -1,0 +1,76 @@
+#pragma once
+// The tool windows that stand around the hovered note: the delete strip on its
+// left (also the base class of the others), the two ghosts below and to the
+// right that make a new note there, the colour strip above, and the lock button.
+
+#include "color.h"
+#include "form.h"
+
+#include <QVector>
+
+class TFormOuterLeft : public TForm {
+    Q_OBJECT
+public:
+    TFormOuterLeft();
+    int Gap = 0;
+    // Places the form around a note window occupying that rectangle; neither shows nor raises it.
+    virtual void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight);
+
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+    void FormMouseMove(TShiftState shift, int x, int y);
+
+protected:
+    explicit TFormOuterLeft(const QString& name);
+};
+
+class TFormOuterBottom : public TFormOuterLeft {
+    Q_OBJECT
+public:
+    TFormOuterBottom();
+    void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+};
+
+class TFormOuterRight : public TFormOuterLeft {
+    Q_OBJECT
+public:
+    TFormOuterRight();
+    void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+};
+
+class TFormOuterTop : public TFormOuterLeft {
+    Q_OBJECT
+public:
+    TFormOuterTop();
+    QVector<TColor> Colors;
+    void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+};
+
+class TFormOuterLock : public TFormOuterLeft {
+    Q_OBJECT
+public:
+    TFormOuterLock();
+    void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
+    void FormCreate();
+    void FormPaint();
+    void FormClick();
+
+private:
+    bool reportPending_ = false;
+};
+
+extern TFormOuterLeft* FormOuterLeft;
+extern TFormOuterBottom* FormOuterBottom;
+extern TFormOuterRight* FormOuterRight;
+extern TFormOuterTop* FormOuterTop;
+extern TFormOuterLock* FormOuterLock;

@@ -1,0 +1,80 @@
+// The colour strip above the note: one square swatch a colour of the palette
+// file, which is created with the default colours when it is missing. A click
+// on a swatch recolours the current note and hides nothing.
+
+#include "memoouter.h"
+
+#include "application.h"
+#include "errors.h"
+#include "husen.h"
+#include "mouse.h"
+#include "palette.h"
+#include "sysutils.h"
+
+#include <QFile>
+
+namespace {
+void CreatePaletteFile(const QString& fileName) {
+    QFile file(fileName);
+    QByteArray bytes = DefaultPaletteFileBytes();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+QByteArray ReadPaletteFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    return bytes;
+}
+} // namespace
+
+TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) {
+    OnCreate = [this] { FormCreate(); };
+    OnPaint = [this] { FormPaint(); };
+    OnClick = [this] { FormClick(); };
+}
+
+void TFormOuterTop::FormCreate() {
+    TFormOuterLeft::FormCreate();
+    QString fileName = ChangeFileExt(Application->ExeName(), QStringLiteral(".colors"));
+    if (!FileExists(fileName))
+        CreatePaletteFile(fileName);
+    QStringList lines = SplitPaletteLines(ReadPaletteFile(fileName));
+    PaletteParse parsed = ParsePaletteLines(lines);
+    Colors = parsed.colors;
+    if (!parsed.complete)
+        throw EConvertError(QStringLiteral("%1 (in \"%2\")").arg(parsed.error, fileName));
+    SetHeight(24);
+    SetWidth(static_cast<int>(Colors.size()) * Height());
+}
+
+void TFormOuterTop::FormPaint() {
+    int h = Height();
+    TCanvas& canvas = Canvas();
+    canvas.Brush.Style = bsSolid;
+    int x = 0;
+    for (TColor color : Colors) {
+        canvas.Brush.Color = color;
+        canvas.FillRect(x, 0, x + h, h);
+        x += h;
+    }
+}
+
+void TFormOuterTop::FormClick() {
+    QPoint cursor;
+    GetCursorPos(&cursor);
+    QPoint client = ScreenToClient(this, cursor);
+    int index = PaletteIndexAt(client.x(), Height());
+    if (index >= 0 && index < Colors.size())
+        HusenList->SetCurrentColor(Colors[index]);
+}
+
+void TFormOuterTop::PlaceAround(int aLeft, int aTop, int, int) {
+    SetLeft(aLeft);
+    SetTop(aTop - Height() - Gap);
+}

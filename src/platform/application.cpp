@@ -1,0 +1,123 @@
+#include "application.h"
+
+#include "errorbox.h"
+#include "errors.h"
+#include "errortext.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+TApplication* Application = nullptr;
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    char byte = 1;
+    // Only the pipe is touched here; the loop does the rest.
+    [[maybe_unused]] ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    // The program lives in the tray: closing a dialog must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals();
+    // The end of the desktop session takes the same way out as Exit.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Terminate(); },
+            Qt::DirectConnection);
+}
+
+void TApplication::WatchTerminationSignals() {
+    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, &TApplication::OnSignalReadable);
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(sig, &action, nullptr);
+}
+
+void TApplication::OnSignalReadable() {
+    char buffer[16];
+    while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    Terminate();
+}
+
+void TApplication::Run() {
+    if (ShowMainForm && mainForm_)
+        mainForm_->Show();
+    if (!terminated_) {
+        running_ = true;
+        QApplication::exec();
+        running_ = false;
+    }
+    DestroyForms();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Ends every nested modal loop (as Cancel) and then the message loop.
+    for (QEventLoop* loop : modalLoops_)
+        loop->exit(0);
+    QCoreApplication::exit(0);
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.isEmpty()) {
+        TForm* form = forms_.takeLast();
+        form->DoDestroy();
+        if (form == mainForm_)
+            mainForm_ = nullptr;
+        delete form;
+    }
+}
+
+QString TApplication::ExeName() const {
+    return exeNameOverride_.isEmpty() ? QCoreApplication::applicationFilePath() : exeNameOverride_;
+}
+
+QString TApplication::Title() const { return ApplicationTitleFromPath(ExeName()); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::DispatchFromPaint(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        QString message = QString::fromUtf8(error.what());
+        QTimer::singleShot(0, this, [message] { ErrorBox::Show(message); });
+    }
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    ErrorBox::Show(QString::fromUtf8(error.what()));
+}
+
+void TApplication::EnterModalLoop(QEventLoop* loop) { modalLoops_.append(loop); }
+
+void TApplication::LeaveModalLoop(QEventLoop* loop) { modalLoops_.removeAll(loop); }

@@ -1,0 +1,75 @@
+#pragma once
+// The application object: creates the forms and owns them, runs the message
+// loop, reports errors that leave event handlers, and takes the orderly way
+// out on Terminate, on SIGTERM, SIGHUP and SIGINT, and at the end of the
+// desktop session: the forms are destroyed last created first.
+
+#include "form.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QEventLoop;
+class QSocketNotifier;
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    bool MainFormOnTaskBar = false;
+    bool ShowMainForm = true;
+
+    // Constructs the form, stores it in the reference, then runs its creation
+    // handler, so the handler bound by the most derived class is the one that runs.
+    template <class T> void CreateForm(T*& reference) {
+        T* form = new T();
+        reference = form;
+        forms_.append(form);
+        if (!mainForm_)
+            mainForm_ = form;
+        form->DoCreate();
+    }
+
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Destroys the forms, the last created first. Run does this at its end.
+    void DestroyForms();
+
+    QString ExeName() const;
+    // Tests: the program's files are found beside this path instead.
+    void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
+    // The executable's name up to its first dot, every character after the first in lower case.
+    QString Title() const;
+    TForm* MainForm() const { return mainForm_; }
+
+    // Runs an event handler; an error that leaves it is reported in the error box.
+    void Dispatch(const std::function<void()>& handler);
+    // The same from inside a paint: the box opens once the paint is over.
+    void DispatchFromPaint(const std::function<void()>& handler);
+    void HandleException(const std::exception& error);
+
+    // Nested loops of modal forms, ended by Terminate.
+    void EnterModalLoop(QEventLoop* loop);
+    void LeaveModalLoop(QEventLoop* loop);
+
+private:
+    void WatchTerminationSignals();
+    void OnSignalReadable();
+
+    QString exeNameOverride_;
+    QList<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    QList<QEventLoop*> modalLoops_;
+    QSocketNotifier* signalNotifier_ = nullptr;
+};
+
+extern TApplication* Application;

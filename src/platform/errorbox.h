@@ -1,0 +1,17 @@
+#pragma once
+// The error box: the message (with a full stop appended where it lacks one),
+// the application's title as caption, an error icon and one OK button.
+// Tests put a recorder in its place, so no test ever waits on a box.
+
+#include <QString>
+#include <functional>
+
+namespace ErrorBox {
+using Recorder = std::function<void(const QString& caption, const QString& text)>;
+
+// Shows the box, or hands it to the recorder when one is set.
+void Show(const QString& message);
+void SetRecorder(Recorder recorder);
+// True while a box is on screen (a recorder's box never is).
+bool Showing();
+} // namespace ErrorBox

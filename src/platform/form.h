@@ -1,0 +1,131 @@
+#pragma once
+// A top-level window in the manner of the program's forms: a name, a place and
+// size in screen pixels, a colour the client area is filled with before each
+// paint, a font, whole-window translucency, and events that the form's design
+// binds to handlers. Every handler runs through the application's dispatcher,
+// so an error never leaves the event loop.
+
+#include "canvas.h"
+#include "color.h"
+#include "font.h"
+
+#include <QWidget>
+#include <functional>
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+
+// How the window is made: the style that the creation parameters choose.
+struct TCreateParams {
+    bool Popup = true;         // a plain pop-up: no caption, frame or system menu
+    bool DialogFrame = false;  // a dialog frame with a close box only
+    bool StaysOnTop = false;   // shown in the top-most band of windows
+    bool OnTaskbar = false;    // only the main form, when the application puts it there
+};
+
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    // The name is the form's design name; it is the window title until a caption is set.
+    explicit TForm(const QString& name, TCreateParams params = {});
+    ~TForm() override;
+
+    const QString& Name() const { return name_; }
+
+    // Events, bound by the form's design (its constructor).
+    std::function<void()> OnCreate, OnDestroy, OnShow, OnPaint, OnClick, OnDblClick, OnMouseEnter;
+    std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown, OnMouseUp;
+    std::function<void(TShiftState, int, int)> OnMouseMove;
+
+    // Runs OnCreate / OnDestroy through the dispatcher; the application calls them.
+    void DoCreate();
+    void DoDestroy();
+
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    void SetClientWidth(int value) { SetWidth(value); }
+    void SetClientHeight(int value) { SetHeight(value); }
+    void SetBounds(int left, int top, int w, int h);
+
+    TColor Color() const { return color_; }
+    // A change repaints the window; the same colour again repaints nothing.
+    void SetColor(TColor color);
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    bool AlphaBlend() const { return alphaBlend_; }
+    int AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlend(bool on);
+    void SetAlphaBlendValue(int value);
+
+    // With a transparent colour on, every pixel of that colour in what the form
+    // paints is see-through (the window's shape leaves it out).
+    bool TransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(bool on);
+    TColor TransparentColorValue() const { return transparentColorValue_; }
+    void SetTransparentColorValue(TColor color);
+
+    bool Visible() const { return isVisible(); }
+    // Runs OnShow when the window was hidden, shows it and brings it to the front.
+    void Show();
+    void Hide();
+    TForm* Handle() { return this; }
+    void Invalidate() { update(); }
+
+    // The canvas on the window: bound to the window while OnPaint runs; its
+    // font is always the form's font, so it measures text at any time.
+    TCanvas& Canvas() { return canvas_; }
+
+    // Modal running (see modal.h).
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result);
+    bool IsModal() const { return modal_; }
+
+    const TCreateParams& CreateParams() const { return params_; }
+
+signals:
+    void ModalResultChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend int ShowModal(TForm* form);
+    void ApplyOpacity();
+    void PaintWithColorKey();
+    void MouseDown(QMouseEvent* event);
+
+    QString name_;
+    TCreateParams params_;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    TCanvas canvas_;
+    bool alphaBlend_ = false;
+    int alphaBlendValue_ = 255;
+    bool transparentColor_ = false;
+    TColor transparentColorValue_ = clBlack;
+    bool leftPressed_ = false;
+    int modalResult_ = mrNone;
+    bool modal_ = false;
+};
+
+TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

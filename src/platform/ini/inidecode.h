@@ -1,0 +1,12 @@
+#pragma once
+// Turning the bytes of an INI file into text.
+
+#include <QByteArray>
+#include <QString>
+
+// A UTF-8 byte-order mark at the very start is skipped. The rest is decoded as
+// UTF-8 when it is valid UTF-8 throughout; otherwise the whole rest is taken as
+// Windows-1252, which is what files saved by Western-European editors usually
+// are. Every byte then maps to some character, so a hand-edited file is never
+// dropped or cut short, and the next write stores it as UTF-8.
+QString DecodeIniBytes(const QByteArray& bytes);

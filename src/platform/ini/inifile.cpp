@@ -1,0 +1,84 @@
+#include "inifile.h"
+
+#include "atomicfile.h"
+#include "inidecode.h"
+#include "inidocument.h"
+#include "strtoint.h"
+
+#include <QFile>
+
+namespace {
+
+// Anything that cannot be read counts as an empty file.
+QString ReadWholeFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return {};
+    }
+    return DecodeIniBytes(bytes);
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName, Mode mode)
+    : fileName_(std::move(fileName)),
+      document_(mode == Mode::Load ? std::make_unique<IniDocument>(ReadWholeFile(fileName_))
+                                   : std::make_unique<IniDocument>()),
+      // A fresh file replaces the old one even when nothing is written to it.
+      changed_(mode == Mode::Fresh) {}
+
+TIniFile::~TIniFile() = default;
+
+const QString& TIniFile::FileName() const {
+    return fileName_;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    return document_->Value(section, key).value_or(def);
+}
+
+int32_t TIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
+    const std::optional<QString> text = document_->Value(section, key);
+    if (!text) {
+        return def;
+    }
+    return TryStrToInt(*text).value_or(def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (document_->SetValue(section, key, value)) {
+        changed_ = true;
+    }
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+    return document_->HasKeys(section);
+}
+
+QStringList TIniFile::ReadSections() const {
+    return document_->SectionNames();
+}
+
+void TIniFile::UpdateFile() {
+    if (!changed_) {
+        return;
+    }
+    WriteFileAtomically(fileName_, document_->Text().toUtf8());
+    changed_ = false;
+}

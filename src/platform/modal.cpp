@@ -1,0 +1,76 @@
+#include "modal.h"
+
+#include "application.h"
+#include "errors.h"
+#include "form.h"
+#include "windowstack.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+std::function<void(TForm*)>& PendingAnswer() {
+    static std::function<void(TForm*)> answer;
+    return answer;
+}
+} // namespace
+
+namespace ModalSeam {
+void AnswerNext(std::function<void(TForm*)> answer) { PendingAnswer() = std::move(answer); }
+bool HasPendingAnswer() { return static_cast<bool>(PendingAnswer()); }
+} // namespace ModalSeam
+
+int ShowModal(TForm* form) {
+    if (form->isVisible() || form->modal_)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal (%1)").arg(form->Name()));
+
+    // The other windows of the program wait while the form is up; the tray icon
+    // is not a form and stays usable.
+    QList<QPointer<TForm>> disabled;
+    for (TForm* other : WindowStack::Order())
+        if (other != form && other->isEnabled()) {
+            other->setEnabled(false);
+            disabled.append(other);
+        }
+
+    form->modal_ = true;
+    form->modalResult_ = mrNone;
+    QEventLoop loop;
+    QObject::connect(form, &TForm::ModalResultChanged, &loop, [&] {
+        if (form->modalResult_ != mrNone)
+            loop.exit(0);
+    });
+    Application->EnterModalLoop(&loop);
+    try {
+        form->Show();
+        form->activateWindow();
+        if (auto answer = std::exchange(PendingAnswer(), nullptr))
+            QTimer::singleShot(0, form, [form, answer] { answer(form); });
+        // Hiding the form ends the loop as Cancel too.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
+            if (!form->isVisible())
+                loop.exit(0);
+        });
+        watcher.start(20);
+        if (!Application->Terminated() && form->modalResult_ == mrNone)
+            loop.exec();
+    } catch (...) {
+        Application->LeaveModalLoop(&loop);
+        form->modal_ = false;
+        for (auto& other : disabled)
+            if (other)
+                other->setEnabled(true);
+        throw;
+    }
+    Application->LeaveModalLoop(&loop);
+    if (Application->Terminated() || form->modalResult_ == mrNone)
+        form->modalResult_ = mrCancel;
+    form->modal_ = false;
+    form->hide();
+    for (auto& other : disabled)
+        if (other)
+            other->setEnabled(true);
+    return form->modalResult_;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Running a form modally: the program's other windows are disabled and a
+// nested loop runs until the form has a modal result, is hidden, or the
+// application ends (which counts as Cancel). Timer ticks and the tray menu go
+// on inside the loop. A form that is already visible is refused.
+
+#include <functional>
+
+class TForm;
+
+int ShowModal(TForm* form);
+
+namespace ModalSeam {
+// Tests: the next ShowModal calls this once the form is up, inside its loop;
+// it typically fills fields and sets the modal result.
+void AnswerNext(std::function<void(TForm*)> answer);
+bool HasPendingAnswer();
+} // namespace ModalSeam

@@ -1,0 +1,7 @@
+#pragma once
+// The primary display.
+
+namespace Screen {
+int Width();
+int Height();
+} // namespace Screen

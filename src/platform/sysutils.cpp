@@ -1,0 +1,21 @@
+#include "sysutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString ChangeFileExt(const QString& path, const QString& extension) {
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return path + extension;
+    return path.left(dot) + extension;
+}
+
+QString ExtractFilePath(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+bool FileExists(const QString& path) {
+    QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool DeleteFile(const QString& path) { return QFile::remove(path); }

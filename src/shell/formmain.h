@@ -1,0 +1,63 @@
+#pragma once
+// The main form: never shown as a main window. It owns the tray icon, its menu
+// and commands, the one timer that hides the tool windows and carries out
+// deferred deletions, and the lock state; it loads the notes and settings
+// when created and saves them when destroyed; it doubles as the Settings dialog.
+
+#include "actions.h"
+#include "form.h"
+#include "timer.h"
+#include "trayicon.h"
+
+#include <QString>
+
+class TFormMain : public TForm {
+    Q_OBJECT
+public:
+    TFormMain();
+    ~TFormMain() override;
+
+    TTrayIcon* TrayIcon1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TAction* ActionSettings = nullptr;
+    TAction* ActionNew = nullptr;
+    TAction* ActionLock = nullptr;
+    TAction* ActionShowAll = nullptr;
+    TAction* ActionHideAll = nullptr;
+    TAction* ActionUndo = nullptr;
+    TAction* ActionExit = nullptr;
+    TTimer* Timer1 = nullptr;
+    int HideCountdown = 0;
+    int PendingDeleteId = -1;
+
+    bool IsLocked() const;
+    void SetLocked(bool value);
+    QString SettingsFileName() const;
+    QString DataFileName() const;
+    void LoadSettings(const QString& fileName);
+    void SaveSettings(const QString& fileName);
+
+    // The tool windows' timer.
+    void HideOuters();
+    void StartHideCountdown();
+    void ScheduleDelete(int id);
+    void Timer1Timer();
+
+    void FormCreate();
+    void FormDestroy();
+    void ActionNewExecute();
+    void ActionExitExecute();
+    void ActionShowAllExecute();
+    void ActionHideAllExecute();
+    void ActionUndoExecute();
+    void ActionLockExecute();
+    void ActionSettingsExecute();
+
+private:
+    void BuildMenu();
+};
+
+extern TFormMain* FormMain;
+
+// The program's version text, shown as the tray icon's hint and in the Settings dialog.
+extern const QString VersionText;

@@ -1,0 +1,283 @@
+// Keeping notes: the data file and the settings file, loaded at start and
+// written at exit.
+
+#include "formhusen.h"
+#include "formmain.h"
+#include "husen.h"
+#include "inifile.h"
+#include "programfixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using Files = QList<QPair<QString, QByteArray>>;
+
+class TestStorage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> program;
+
+    void Start(const Files& files) {
+        program.reset();
+        program = std::make_unique<ProgramFixture>(files);
+    }
+    // Exits and starts again with the files the exit wrote.
+    void Restart() {
+        program->Exit();
+        QByteArray data = program->Read("data.txt");
+        QByteArray ini = program->Read("wrenpad.ini");
+        Start({{"data.txt", data}, {"wrenpad.ini", ini}});
+    }
+    TFormHusen* Note(int i) { return HusenList->GetNote(i)->Form; }
+
+private slots:
+    void cleanup() { program.reset(); }
+
+    void noDataFileNoNotes() {
+        Start({});
+        QCOMPARE(HusenList->Count(), 0);
+        program->Exit();
+        QVERIFY(!program->Read("data.txt").contains('['));
+        Start({{"data.txt", program->Read("data.txt")}});
+        QCOMPARE(HusenList->Count(), 0);
+    }
+
+    void loadingStopsAtTheFirstMissingSection() {
+        Start({{"data.txt", "[0]\nx=10\n[1]\nx=20\n[3]\nx=30\n"}});
+        QCOMPARE(HusenList->Count(), 2);
+        program->Exit();
+        QByteArray saved = program->Read("data.txt");
+        QVERIFY(!saved.contains("[2]"));
+        QVERIFY(!saved.contains("[3]"));
+        QVERIFY(!saved.contains("x=30"));
+    }
+
+    void sectionWithoutKeysCountsAsMissing() {
+        Start({{"data.txt", "[0]\nx=10\n[1]\n[2]\nx=30\n"}});
+        QCOMPARE(HusenList->Count(), 1);
+    }
+
+    void deletedNotesAreNotSavedAndNumbersCloseUp() {
+        Start({});
+        for (int i = 0; i < 4; ++i) {
+            THusen* note = HusenList->Add();
+            note->Form->SetLeft(10 * (i + 1));
+            note->ShowNote();
+        }
+        HusenList->DeleteById(1);
+        program->Exit();
+        TIniFile ini(program->Path("data.txt"));
+        QCOMPARE(ini.ReadSections(), QStringList({"0", "1", "2"}));
+        QCOMPARE(ini.ReadInteger("0", "x", -1), 10);
+        QCOMPARE(ini.ReadInteger("1", "x", -1), 30);
+        QCOMPARE(ini.ReadInteger("2", "x", -1), 40);
+    }
+
+    void storedValuesApplied_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("all values") << QByteArray("x=30\ny=40\nw=100\nh=50\ncolor=65280\nalpha=200\n")
+                                    << QRect(30, 40, 100, 50) << 0x00FF00 << 200 << true;
+        QTest::newRow("no x and y") << QByteArray("w=100\n") << QRect(0, 0, 100, 33) << int(clBtnFace) << 255
+                                    << false;
+        QTest::newRow("negative x") << QByteArray("x=-40\ny=7\n") << QRect(0, 7, 178, 33) << int(clBtnFace)
+                                    << 255 << false;
+        QTest::newRow("system colour") << QByteArray("color=-16777201\n") << QRect(0, 0, 178, 33)
+                                       << int(clBtnFace) << 255 << false;
+        QTest::newRow("alpha 128") << QByteArray("alpha=128\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
+                                   << 128 << true;
+        QTest::newRow("alpha 255") << QByteArray("alpha=255\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
+                                   << 255 << false;
+        QTest::newRow("alpha 300") << QByteArray("alpha=300\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
+                                   << 44 << true;
+        QTest::newRow("not a number") << QByteArray("x=abc\nw=12 \n") << QRect(0, 0, 178, 33)
+                                      << int(clBtnFace) << 255 << false;
+    }
+    void storedValuesApplied() {
+        QFETCH(QByteArray, section);
+        QFETCH(QRect, geometry);
+        QFETCH(int, color);
+        QFETCH(int, alpha);
+        QFETCH(bool, translucent);
+        Start({{"data.txt", "[0]\n" + section}});
+        QCOMPARE(HusenList->Count(), 1);
+        TFormHusen* note = Note(0);
+        QCOMPARE(QRect(note->Left(), note->Top(), note->Width(), note->Height()), geometry);
+        QCOMPARE(note->Color(), color);
+        QCOMPARE(note->AlphaBlendValue(), alpha);
+        QCOMPARE(note->AlphaBlend(), translucent);
+        QVERIFY(note->Visible());
+    }
+
+    void textDecoding_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two lines") << QByteArray("a<br>b") << QStringList{"a", "b"};
+        QTest::newRow("capitals") << QByteArray("a<BR>b") << QStringList{"a", "b"};
+        QTest::newRow("mixed case") << QByteArray("a<bR>b") << QStringList{"a", "b"};
+        QTest::newRow("empty middle line") << QByteArray("a<br><br>b") << QStringList{"a", "", "b"};
+        QTest::newRow("separator at the end") << QByteArray("a<br>") << QStringList{"a"};
+        QTest::newRow("separator alone") << QByteArray("<br>") << QStringList{""};
+        QTest::newRow("separator at the start") << QByteArray("<br>a") << QStringList{"", "a"};
+    }
+    void textDecoding() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        Start({{"data.txt", "[0]\ntext=" + text + "\n"}});
+        QCOMPARE(Note(0)->Lines, lines);
+    }
+
+    void linesSurviveASaveUnlessTheLastIsEmpty_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::newRow("two lines") << QStringList{"a", "b"} << QStringList{"a", "b"};
+        QTest::newRow("last line empty") << QStringList{"a", ""} << QStringList{"a"};
+        QTest::newRow("one empty line") << QStringList{""} << QStringList{};
+        QTest::newRow("typed separator") << QStringList{"x<br>y"} << QStringList{"x", "y"};
+    }
+    void linesSurviveASaveUnlessTheLastIsEmpty() {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, loaded);
+        Start({});
+        THusen* note = HusenList->Add();
+        note->Form->Lines = lines;
+        note->ShowNote();
+        Restart();
+        QCOMPARE(Note(0)->Lines, loaded);
+    }
+
+    void hostileTextsRoundTrip_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("blanks around") << QString("  padded  ");
+        QTest::newRow("tab at the end") << QString("tab\t");
+        QTest::newRow("enclosing quotes") << QString("\"quoted\"");
+        QTest::newRow("lone quote") << QString("\"");
+        QTest::newRow("equals and semicolon") << QString("a=b;c=d");
+        QTest::newRow("section-like") << QString("[0]");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("caf\u00e9 \u65e5\u672c \U0001F600");
+        QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('m'));
+    }
+    void hostileTextsRoundTrip() {
+        QFETCH(QString, line);
+        Start({});
+        THusen* note = HusenList->Add();
+        note->Form->Lines = QStringList{line, "second"};
+        note->ShowNote();
+        Restart();
+        QCOMPARE(Note(0)->Lines, QStringList({line, "second"}));
+    }
+
+    void manyNotesRoundTrip() {
+        Start({});
+        for (int i = 0; i < 200; ++i) {
+            THusen* note = HusenList->Add();
+            note->Form->SetBounds(i, 2 * i, 100 + i, 30 + i);
+            note->Form->SetColor(i * 1000);
+            note->Form->Lines = QStringList{QString::number(i), "x"};
+        }
+        Restart();
+        QCOMPARE(HusenList->Count(), 200);
+        for (int i = 0; i < 200; ++i) {
+            TFormHusen* n = Note(i);
+            QCOMPARE(QRect(n->Left(), n->Top(), n->Width(), n->Height()), QRect(i, 2 * i, 100 + i, 30 + i));
+            QCOMPARE(n->Color(), i * 1000);
+            QCOMPARE(n->Lines, QStringList({QString::number(i), "x"}));
+        }
+    }
+
+    void fontNameAndSizeSurviveStyleAndColourDoNot() {
+        Start({});
+        THusen* note = HusenList->Add();
+        TFont font;
+        font.Name = "DejaVu Serif";
+        font.SetSize(14);
+        font.Style = fsBold | fsItalic;
+        font.Color = 0x0000FF;
+        note->Form->SetFont(font);
+        note->Form->AntiAlias = true;
+        Restart();
+        TFont loaded = Note(0)->Font();
+        QCOMPARE(loaded.Name, QString("DejaVu Serif"));
+        QCOMPARE(loaded.Size(), 14);
+        QCOMPARE(loaded.Style, TFontStyles(0));
+        QCOMPARE(loaded.Color, clWindowText);
+        QVERIFY(Note(0)->AntiAlias);
+    }
+
+    void settingsRead_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("enableGrid");
+        QTest::addColumn<int>("gridSize");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("no file") << QByteArray() << true << 10 << false;
+        QTest::newRow("grid abc") << QByteArray("[Settings]\nEnableGrid=abc\n") << true << 10 << false;
+        QTest::newRow("grid 0") << QByteArray("[Settings]\nEnableGrid=0\nGridSize=7\n") << false << 7 << false;
+        QTest::newRow("grid 2") << QByteArray("[settings]\nenablegrid=2\nLock=1\n") << true << 10 << true;
+    }
+    void settingsRead() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, enableGrid);
+        QFETCH(int, gridSize);
+        QFETCH(bool, locked);
+        Start(ini.isNull() ? Files{} : Files{{"wrenpad.ini", ini}});
+        QCOMPARE(HusenList->EnableGrid, enableGrid);
+        QCOMPARE(HusenList->GridSize, gridSize);
+        QCOMPARE(FormMain->IsLocked(), locked);
+    }
+
+    void aaValueTwoReadsAsTrue() {
+        Start({{"data.txt", "[0]\naa=2\n[1]\naa=0\n"}});
+        QVERIFY(Note(0)->AntiAlias);
+        QVERIFY(!Note(1)->AntiAlias);
+    }
+
+    void settingsFileKeepsWhatTheProgramDoesNotUse() {
+        QByteArray ini = "; my notes\r\n[Other]\r\nkey=value\r\n[Settings]\r\nHusenSpace=8\r\nMine=1\r\n";
+        Start({{"wrenpad.ini", ini}});
+        QCOMPARE(HusenList->HusenSpace, 8);
+        program->Exit();
+        QByteArray saved = program->Read("wrenpad.ini");
+        for (const char* kept : {"; my notes", "[Other]", "key=value", "Mine=1", "HusenSpace=8", "Lock=0"})
+            QVERIFY2(saved.contains(kept), kept);
+    }
+
+    void aNoteThatCannotBeShownIsKeptAndTheRestLoad() {
+        Start({{"data.txt", "[0]\nx=1\ntext=first\n[1]\nw=40000\nh=40000\ntext=huge\n[2]\nx=3\ntext=third\n"}});
+        QCOMPARE(HusenList->Count(), 3);
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains("[1]"), qPrintable(program->errors[0]));
+        QVERIFY(Note(0)->Visible());
+        QVERIFY(!Note(1)->Visible());
+        QVERIFY(Note(2)->Visible());
+        program->Exit();
+        TIniFile saved(program->Path("data.txt"));
+        QCOMPARE(saved.ReadSections().size(), 3);
+        QCOMPARE(saved.ReadInteger("1", "w", -1), 40000);
+        QCOMPARE(saved.ReadString("1", "text", ""), QString("huge"));
+        QCOMPARE(saved.ReadString("2", "text", ""), QString("third"));
+    }
+
+    void loadedNotesStackLowerSectionsAbove() {
+        Start({{"data.txt", "[0]\nx=1\n[1]\nx=2\n[2]\nx=3\n"}});
+        QList<TForm*> order = WindowStackOrderOfNotes();
+        QCOMPARE(order, QList<TForm*>({Note(2), Note(1), Note(0)}));
+    }
+
+private:
+    QList<TForm*> WindowStackOrderOfNotes();
+};
+
+#include "windowstack.h"
+
+QList<TForm*> TestStorage::WindowStackOrderOfNotes() {
+    QList<TForm*> notes;
+    for (TForm* form : WindowStack::Order())
+        if (form->Name() == "FormHusen")
+            notes << form;
+    return notes;
+}
+
+QTEST_MAIN(TestStorage)
+#include "test_storage.moc"

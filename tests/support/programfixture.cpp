@@ -1,0 +1,54 @@
+#include "programfixture.h"
+
+#include "application.h"
+#include "errorbox.h"
+#include "formedit.h"
+#include "formmain.h"
+#include "memoouter.h"
+
+#include <QFile>
+
+ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
+    for (const auto& [name, content] : files) {
+        QFile file(Path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    if (!Application)
+        new TApplication();
+    ErrorBox::SetRecorder([this](const QString&, const QString& text) { errors << text; });
+    Application->SetExeNameForTesting(ExeName());
+    Application->Initialize();
+    Application->MainFormOnTaskBar = true;
+    Application->CreateForm(FormMain);
+    Application->CreateForm(FormOuterLeft);
+    Application->CreateForm(FormOuterBottom);
+    Application->CreateForm(FormOuterRight);
+    Application->CreateForm(FormOuterTop);
+    Application->CreateForm(FormOuterLock);
+    Application->CreateForm(FormEdit);
+}
+
+ProgramFixture::~ProgramFixture() {
+    Exit();
+    ErrorBox::SetRecorder(nullptr);
+}
+
+void ProgramFixture::Exit() {
+    if (exited_)
+        return;
+    exited_ = true;
+    Application->DestroyForms();
+    FormMain = nullptr;
+    FormOuterLeft = nullptr;
+    FormOuterBottom = nullptr;
+    FormOuterRight = nullptr;
+    FormOuterTop = nullptr;
+    FormOuterLock = nullptr;
+    FormEdit = nullptr;
+}
+
+QByteArray ProgramFixture::Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The whole program as the main block builds it, in a temporary folder: the
+// main form (with the note list), the five tool windows and the editor. Error
+// boxes go to a recorder. Construct it in a test's init, destroy it in cleanup.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ProgramFixture {
+public:
+    // Files to put beside the program before it starts: name -> content.
+    explicit ProgramFixture(const QList<QPair<QString, QByteArray>>& files = {});
+    ~ProgramFixture();
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString ExeName() const { return Path(QStringLiteral("wrenpad")); }
+    QByteArray Read(const QString& name) const;
+    // Destroys the forms as the program's end does (writes the files).
+    void Exit();
+
+    QStringList errors;  // the texts of the error boxes shown
+
+private:
+    QTemporaryDir dir_;
+    bool exited_ = false;
+};
