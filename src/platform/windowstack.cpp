@@ -3,6 +3,7 @@
 #include "form.h"
 #include "x11.h"
 
+#include <QGuiApplication>
 #include <QSet>
 
 namespace {
@@ -56,6 +57,14 @@ void MakeTopMost(TForm* form) {
 }
 } // namespace WindowStack
 
+namespace {
+// The offscreen platform of the widget tests has no stacking; the record above still holds.
+bool NativeStacking() {
+    static const bool native = QGuiApplication::platformName() != QLatin1String("offscreen");
+    return native;
+}
+} // namespace
+
 void SetWindowPos(TForm* window, ZOrder insertAfter, int x, int y, int cx, int cy, unsigned flags) {
     if (!window)
         return;
@@ -70,17 +79,20 @@ void SetWindowPos(TForm* window, ZOrder insertAfter, int x, int y, int cx, int c
         return;
     case ZOrder::Top:
         WindowStack::Raise(window);
-        window->raise();
+        if (NativeStacking())
+            window->raise();
         break;
     case ZOrder::Bottom:
         WindowStack::Lower(window);
-        window->lower();
+        if (NativeStacking())
+            window->lower();
         break;
     case ZOrder::TopMost:
         // Forms meant for the top-most band carry the stays-on-top flag from
         // their creation (changing it later would re-create the window).
         WindowStack::MakeTopMost(window);
-        window->raise();
+        if (NativeStacking())
+            window->raise();
         break;
     }
     X11::Flush();

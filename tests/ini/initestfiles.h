@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QtTest>
 
 inline QString IniFixture(const QString& name) {
     return QStringLiteral(WRENPAD_TEST_DATA "/ini/") + name;

@@ -92,7 +92,7 @@ private slots:
                                    << 255 << false;
         QTest::newRow("alpha 300") << QByteArray("alpha=300\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
                                    << 44 << true;
-        QTest::newRow("not a number") << QByteArray("x=abc\nw=12 \n") << QRect(0, 0, 178, 33)
+        QTest::newRow("not a number") << QByteArray("x=abc\nw=1 2\n") << QRect(0, 0, 178, 33)
                                       << int(clBtnFace) << 255 << false;
     }
     void storedValuesApplied() {

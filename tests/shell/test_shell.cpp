@@ -186,6 +186,7 @@ private slots:
     }
 
     void realTimerHidesTheOutersAfterAboutASecond() {
+        QCursor::setPos(900, 700);  // away from the note, which would be entered again
         FormMain->ActionNew->Execute();
         HusenList->GetNote(0)->Form->FormMouseEnter();
         QVERIFY(AnyOuterVisible());
