@@ -31,7 +31,13 @@ void LoadLockPicture(TBitmap& picture) {
 }
 } // namespace
 
+static void LinkBuiltInPicture() {
+    // The picture lives in a static library; this keeps its resource linked in.
+    Q_INIT_RESOURCE(outer);
+}
+
 TFormOuterLock::TFormOuterLock() : TFormOuterLeft(QStringLiteral("FormOuterLock")) {
+    LinkBuiltInPicture();
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };
