@@ -171,7 +171,7 @@ private slots:
         QDir::setCurrent(folder.path());
         NewNote({100, 200, 150, 30})->FormMouseEnter();
         QImage lock = Shown(FormOuterLock);
-        QDir::setCurrent(before);
+        auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
         if (reported) {
             QCOMPARE(QColor(lock.pixel(12, 12)), QColor(255, 255, 255));
             QTRY_COMPARE(program->errors.size(), 1);
