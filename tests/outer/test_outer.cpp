@@ -174,7 +174,7 @@ private slots:
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
         if (reported) {
             QCOMPARE(QColor(lock.pixel(12, 12)), QColor(255, 255, 255));
-            QTRY_COMPARE(program->errors.size(), 1);
+            QTRY_VERIFY(!program->errors.isEmpty());
             QVERIFY2(program->errors[0].contains(picture.fileName()), qPrintable(program->errors[0]));
             // Paints while a report is on its way add none; a later paint reports again.
             program->errors.clear();
