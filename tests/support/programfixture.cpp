@@ -6,10 +6,19 @@
 #include "formmain.h"
 #include "memoouter.h"
 
+#include <QDir>
 #include <QFile>
 
 ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
     for (const auto& [name, content] : files) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QDir(dir_.path()).mkpath(name);
+            continue;
+        }
+        if (name.endsWith(QLatin1Char('@'))) {
+            QFile::link(QString::fromUtf8(content), Path(name.chopped(1)));
+            continue;
+        }
         QFile file(Path(name));
         file.open(QIODevice::WriteOnly);
         file.write(content);

@@ -9,7 +9,8 @@
 
 class ProgramFixture {
 public:
-    // Files to put beside the program before it starts: name -> content.
+    // Files to put beside the program before it starts: name -> content. A name
+    // ending in "/" makes a folder; one ending in "@" a symbolic link to the content.
     explicit ProgramFixture(const QList<QPair<QString, QByteArray>>& files = {});
     ~ProgramFixture();
 
