@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -37,9 +36,8 @@ void TApplication::Initialize() {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals();
-    // The end of the desktop session takes the same way out as Exit.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Terminate(); },
-            Qt::DirectConnection);
+    // The end of the desktop session reaches us as the session manager's request
+    // to quit, which ends the message loop: Run then takes the same way out as Exit.
 }
 
 void TApplication::WatchTerminationSignals() {
