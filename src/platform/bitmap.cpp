@@ -8,21 +8,26 @@
 void TBitmap::SetSize(int width, int height) {
     if (width == image_.width() && height == image_.height() && !image_.isNull())
         return;
-    canvas_.Detach();
+    // Refused before anything changes: the image and its canvas stay usable together.
+    // (Detaching first left the old image without a canvas, and the same-size shortcut
+    // above then let every later drawing at that size fall silently on nothing.)
     if (width < 0 || height < 0 || width > MaxSide || height > MaxSide ||
         qint64(width) * height * 3 > MaxBytes)
-        throw EOutOfResources(QStringLiteral("Cannot create an image of %1 by %2 pixels: the size is "
-                                             "out of range")
-                                  .arg(width)
-                                  .arg(height));
+        throw EOutOfResources(
+            QStringLiteral("Cannot create an image of %1 by %2 pixels: the size is "
+                           "out of range")
+                .arg(width)
+                .arg(height));
+    canvas_.Detach();
     if (width == 0 || height == 0) {
         image_ = QImage();
         return;
     }
     image_ = QImage(width, height, QImage::Format_BGR888);
     if (image_.isNull())
-        throw EOutOfResources(
-            QStringLiteral("Not enough memory for an image of %1 by %2 pixels").arg(width).arg(height));
+        throw EOutOfResources(QStringLiteral("Not enough memory for an image of %1 by %2 pixels")
+                                  .arg(width)
+                                  .arg(height));
     canvas_.Attach(&image_);
 }
 
