@@ -2,7 +2,9 @@
 # host of its own, the program started from its own temporary folder, and
 # helpers that read windows, the stacking order and pixels.
 # Usage: source lib.sh; e2e_start_display; e2e_start_program; ...; e2e_pass
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails unexpectedly names itself before the script ends.
+trap 'echo "FAIL: line $LINENO of $(basename "$0"): $BASH_COMMAND" >&2' ERR
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
@@ -26,11 +28,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "  $*"; }
 
 # Starts Xvfb on a free display, then (unless told otherwise) openbox and trayer.
-# Options: --no-wm (exact positions at the screen's edges), --no-tray, --compositor
+# Options: --no-wm (exact positions at the screen's edges), --no-tray,
+# --no-strut (the tray host reserves no band, so the window manager leaves a
+# window at (0, 0) where it is), --compositor
 e2e_start_display() {
-  local wm=1 tray=1 comp=0
+  local wm=1 tray=1 comp=0 strut=true
   for a in "$@"; do
-    case $a in --no-wm) wm=0 ;; --no-tray) tray=0 ;; --compositor) comp=1 ;; esac
+    case $a in --no-wm) wm=0 ;; --no-tray) tray=0 ;; --no-strut) strut=false ;; --compositor) comp=1 ;; esac
   done
   exec 3> "$E2E_TMP/display.fd"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
@@ -48,7 +52,7 @@ e2e_start_display() {
   fi
   if [ $tray = 1 ]; then
     trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-      --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
+      --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
   fi
@@ -59,17 +63,20 @@ e2e_start_display() {
 }
 
 # Copies the program into its own folder (its files live beside it) and starts it there.
+# Extra arguments are files copied beside it first (data.txt, wrenpad.ini, ...).
+# A second call starts it again in the same folder, with the files it left.
 e2e_start_program() {
   E2E_APP="$E2E_TMP/app"
   mkdir -p "$E2E_APP"
   cp "$E2E_BINARY_DIR/wrenpad" "$E2E_APP/"
   [ -f "$E2E_BINARY_DIR/lock.bmp" ] && cp "$E2E_BINARY_DIR/lock.bmp" "$E2E_APP/"
   for f in "$@"; do cp "$f" "$E2E_APP/"; done
-  (cd "${E2E_CWD:-$E2E_APP}" && exec "$E2E_APP/wrenpad") >"$E2E_TMP/wrenpad.log" 2>&1 &
+  (cd "${E2E_CWD:-$E2E_APP}" && exec "$E2E_APP/wrenpad") >>"$E2E_TMP/wrenpad.log" 2>&1 &
   WRENPAD_PID=$!
   e2e_wait_for "the tray icon" e2e_tray_icon_present
 }
 
+# e2e_wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
 e2e_wait_for() {
   local what=$1; shift
   local i
@@ -77,14 +84,21 @@ e2e_wait_for() {
   fail "timed out waiting for $what"
 }
 
+# Milliseconds since the epoch, without starting a process.
+e2e_now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+
 e2e_tray_icon_present() { [ -n "$(e2e_tray_icon_window)" ]; }
 
 # The program's embedded tray icon: a child of trayer's window belonging to the program.
 e2e_tray_icon_window() {
-  xdotool search --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null | while read -r w; do
+  # The whole list first: leaving a loop that reads from xdotool early would end
+  # xdotool by SIGPIPE, which pipefail turns into a failure.
+  local ids w name
+  ids=$(xdotool search --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null || true)
+  for w in $ids; do
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 2[0-9]$'; then
-      local name; name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)
-      case $name in *FormHusen*|*FormOuter*|*FormMain*|*FormEdit*|*Settings*|*"Wrenpad Edit"*) ;; *) echo "$w"; break ;; esac
+      name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)
+      case $name in *FormHusen*|*FormOuter*|*FormMain*|*FormEdit*|*Settings*|*"Wrenpad Edit"*) ;; *) echo "$w"; return 0 ;; esac
     fi
   done
 }
@@ -117,11 +131,13 @@ e2e_open_tray_menu() {
 e2e_menu_open() { [ -n "$(e2e_menu_window)" ]; }
 # The popup menu: the program's mapped, untitled window wider than the tray icon.
 e2e_menu_window() {
-  xdotool search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null | while read -r w; do
-    local name; name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
-    local g; g=$(e2e_geometry "$w")
+  local ids w name g
+  ids=$(xdotool search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null || true)
+  for w in $ids; do
+    name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
+    g=$(e2e_geometry "$w" 2>/dev/null) || continue
     set -- $g
-    if [ -z "$name" ] && [ "$3" -gt 60 ]; then echo "$w"; break; fi
+    if [ -z "$name" ] && [ "$3" -gt 60 ]; then echo "$w"; return 0; fi
   done
 }
 
@@ -139,5 +155,82 @@ e2e_wait_exit() {
   for i in $(seq 200); do kill -0 "$WRENPAD_PID" 2>/dev/null || { wait "$WRENPAD_PID"; local rc=$?; WRENPAD_PID=""; return $rc; }; sleep 0.05; done
   fail "the program did not end"
 }
+
+# One quick look at the screen, for checks that must be done within the second
+# in which the tool windows stand: sets E2E_SNAP to one line per mapped window
+# that the window manager manages, bottom of the stack first:
+#   <stacking index> <id> <x> <y> <w> <h> <title>
+# (two X requests in all; needs the window manager).
+e2e_snapshot() {
+  local stack
+  stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  E2E_SNAP=$(xwininfo -root -tree | STACK="$stack" perl -ne '
+    BEGIN { my $i = 0; %pos = map { (hex($_), $i++) } split " ", $ENV{STACK}; }
+    if (/^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(.*\)\s+(\d+)x(\d+)[-+]-?\d+[-+]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$/) {
+      my $id = hex($1);
+      printf "%d %d %d %d %d %d %s\n", $pos{$id}, $id, $5, $6, $3, $4, $2 // "" if exists $pos{$id};
+    }' | sort -n)
+}
+# From the last snapshot: "x y w h" of each mapped window titled exactly $1.
+e2e_snap_geometry() {
+  local pos id x y w h title
+  while read -r pos id x y w h title; do
+    [ "$title" = "$1" ] && echo "$x $y $w $h"
+  done <<<"$E2E_SNAP"
+  return 0
+}
+e2e_snap_count() { e2e_snap_geometry "$1" | grep -c . || true; }
+# From the last snapshot: the stacking index (0 = bottom) of the window with id $1.
+e2e_snap_stack_index() { awk -v id="$1" '$2 == id {print $1}' <<<"$E2E_SNAP"; }
+# Ids (decimal) of all windows titled exactly $1, mapped or not, in one request.
+e2e_all_ids() {
+  xwininfo -root -tree | perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$1"'\E":/'
+}
+
+# Titles of the five tool windows around a hovered note.
+E2E_OUTER_TITLES=(FormOuterLeft FormOuterBottom FormOuterRight FormOuterTop FormOuterLock)
+
+# How many of the windows with the given ids are mapped, by one request to the
+# window manager's list (fast enough to watch the tool windows go).
+e2e_count_mapped() {
+  local stack; stack=" $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g') "
+  local n=0 id
+  for id in "$@"; do case $stack in *" $(printf '0x%x' "$id") "*) n=$((n + 1)) ;; esac; done
+  echo $n
+}
+
+# Moves the pointer off every window of the program, then onto (x, y), so that
+# the window there receives an enter event.
+e2e_hover() {
+  xdotool mousemove 700 700
+  sleep 0.1
+  xdotool mousemove "$1" "$2"
+}
+
+# The pixels of a screen area as lines "x,y r g b" in row order.
+e2e_area_pixels() {
+  import -window root -crop "$3x$4+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    awk -v ox="$1" -v oy="$2" 'NR > 1 {
+      split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",");
+      printf "%d,%d %d %d %d\n", p[1] + ox, p[2] + oy, v[1], v[2], v[3] }'
+}
+
+# After New the program may open its editor on the new note; closes it with
+# Escape (as Cancel) when it appears within a second.
+e2e_dismiss_editor() {
+  local i
+  for i in $(seq 20); do
+    if [ -n "$(e2e_windows 'Wrenpad Edit')" ]; then
+      xdotool key Escape
+      e2e_wait_for "the editor to close" e2e_no_editor
+      return 0
+    fi
+    sleep 0.05
+  done
+}
+e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
+
+# Writes a file with CR LF line ends from its arguments, one line each.
+e2e_write_crlf() { local f=$1; shift; printf '%s\r\n' "$@" >"$f"; }
 
 e2e_pass() { echo "PASS: $(basename "$0")"; }

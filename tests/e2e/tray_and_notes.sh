@@ -1,0 +1,173 @@
+# The tray icon and its menu, new notes, dragging on the grid, hiding and
+# showing all notes, the lock, and the two orderly ways out (Exit, SIGTERM).
+# Runs with the window manager, but with a tray host that reserves no band at
+# the top, so a new note may stand at (0, 0) where the program puts it.
+source "$(dirname "$0")/lib.sh"
+E2E_DATA="$(dirname "$0")/../data/e2e"
+
+e2e_start_display --no-strut
+e2e_start_program
+
+# --- the tray icon, and nothing else shown at start
+icon=$(e2e_tray_icon_window)
+read -r ix iy iw ih <<<"$(e2e_geometry "$icon")"
+[ "$iw" -le 24 ] && [ "$ih" -le 24 ] && [ "$ix" -ge 1000 ] || fail "tray icon at $ix,$iy ${iw}x$ih, not in the tray"
+shown=$(xdotool search --onlyvisible --pid "$WRENPAD_PID" | grep -vx "$icon" || true)
+[ -z "$shown" ] || fail "windows shown at start besides the tray icon: $shown"
+e2e_snapshot
+[ "$(awk '$7 != "panel"' <<<"$E2E_SNAP" | grep -c .)" = 0 ] || fail "managed windows at start: $E2E_SNAP"
+note "tray icon only at start"
+
+# --- the hint: resting on the icon shows a tooltip; its picture is compared with
+# the reference picture of "Wrenpad Ver0.08" in the default font (DejaVu Sans)
+xdotool mousemove 600 400; sleep 0.1; xdotool mousemove $((ix + 11)) $((iy + 11))
+tooltip_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$WRENPAD_PID" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$w"; return 0; }
+  done
+  return 1
+}
+e2e_wait_for "the tray icon's tooltip" tooltip_window >/dev/null
+tip=$(tooltip_window)
+import -window "$tip" "$E2E_TMP/hint.png"
+if [ "${E2E_WRITE_REFERENCE:-}" = 1 ]; then cp "$E2E_TMP/hint.png" "$E2E_DATA/tray-hint.png"; fi
+diff_pixels=$(compare -metric AE "$E2E_TMP/hint.png" "$E2E_DATA/tray-hint.png" null: 2>&1 || true)
+[ "$diff_pixels" = 0 ] || fail "the tray hint differs from the picture of 'Wrenpad Ver0.08' ($diff_pixels pixels; size $(identify -format %wx%h "$E2E_TMP/hint.png"))"
+note "tray hint reads Wrenpad Ver0.08"
+
+# --- the menu: it opens; 7 items and 4 separators
+# Separators: one column at the menu's right end, where no caption reaches, shows
+# the background except for one line per separator.
+e2e_open_tray_menu
+menu=$(e2e_menu_window)
+read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
+xdotool mousemove 400 400   # no item under the pointer
+sleep 0.3
+column=$(e2e_area_pixels $((mx + mw - 8)) $((my + 3)) 1 $((mh - 6)) | cut -d' ' -f2-)
+background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
+separators=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++} {prev = on} END {print n + 0}' <<<"$column")
+[ "$separators" = 4 ] || fail "the menu shows $separators separator lines, expected 4"
+# The check box of Lock (the first item after the second separator), for later.
+lock_row=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++; if (n == 2) {print NR; exit}} {prev = on}' <<<"$column")
+lock_box() { e2e_area_pixels "$mx" $((my + 3 + lock_row + 2)) 30 16 | md5sum; }
+box_unlocked=$(lock_box)
+# Down wraps around at the end of the menu: nine steps land on the second
+# item (New) exactly when there are seven items.
+xdotool key Down Down Down Down Down Down Down Down Down Return
+one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
+e2e_wait_for "a new note after New" one_note
+e2e_dismiss_editor
+note "menu opens with 7 items and 4 separators"
+
+# --- the new note: 178x33 at (0, 0), no taskbar entry
+e2e_snapshot
+[ "$(e2e_snap_geometry FormHusen)" = "0 0 178 33" ] || fail "new note at $(e2e_snap_geometry FormHusen), expected 0 0 178 33"
+noteA=$(e2e_windows FormHusen)
+state=$(xprop -id "$noteA" _NET_WM_STATE)
+[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || fail "note window state: $state"
+note "New shows a 178x33 note at 0,0 without a taskbar entry"
+
+# --- dragging with the left button snaps to the grid of 10 (toward zero)
+# drag DOWN_X DOWN_Y DX DY: press at the point, move by (DX, DY) in steps, release.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  e2e_hover "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5; do xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5)); sleep 0.05; done
+  xdotool mouseup 1
+}
+geometry_is() { [ "$(e2e_geometry "$1")" = "$2" ]; }
+# wait_geometry WINDOW "X Y W H" WHAT
+wait_geometry() {
+  local i
+  for i in $(seq 100); do geometry_is "$1" "$2" && return 0; sleep 0.05; done
+  fail "$3: the note is at $(e2e_geometry "$1"), expected $2"
+}
+drag 50 15 137 83     # raw position (137, 83)
+wait_geometry "$noteA" "130 80 178 33" "dragged to the raw position 137,83"
+xdotool mousemove 200 90; sleep 0.1; xdotool mousemove 210 100; sleep 0.3
+geometry_is "$noteA" "130 80 178 33" || fail "moving over the note without a button moved it to $(e2e_geometry "$noteA")"
+
+e2e_choose_menu_item 2
+two_notes() { [ "$(e2e_window_count FormHusen)" = 2 ]; }
+e2e_wait_for "a second note after New" two_notes
+e2e_dismiss_editor
+noteB=$(e2e_windows FormHusen | grep -vx "$noteA")
+geometry_is "$noteB" "0 0 178 33" || fail "second new note at $(e2e_geometry "$noteB")"
+drag 50 15 -7 303     # raw position (-7, 303): -7 goes toward zero, to 0
+wait_geometry "$noteB" "0 300 178 33" "dragged to the raw position -7,303"
+note "drags snap to the grid: raw 137,83 -> 130,80 and -7,303 -> 0,300"
+
+# --- HideAll and ShowAll
+no_notes() { [ "$(e2e_window_count FormHusen)" = 0 ]; }
+e2e_choose_menu_item 5
+e2e_wait_for "HideAll to hide every note" no_notes
+e2e_choose_menu_item 4
+e2e_wait_for "ShowAll to show every note" two_notes
+geometry_is "$noteA" "130 80 178 33" && geometry_is "$noteB" "0 300 178 33" || fail "ShowAll moved the notes"
+note "HideAll hides and ShowAll shows both notes"
+
+# --- Lock from the menu: while locked a hover shows the lock button alone
+outer_ids=$(for t in "${E2E_OUTER_TITLES[@]}"; do e2e_all_ids "$t"; done)
+lock_id=$(e2e_all_ids FormOuterLock)
+no_outer() { [ "$(e2e_count_mapped $outer_ids)" = 0 ]; }
+lock_shown() { [ "$(e2e_count_mapped "$lock_id")" = 1 ]; }
+all_outer() { [ "$(e2e_count_mapped $outer_ids)" = 5 ]; }
+# hover_shows N: hover note A and wait for the lock button; N tool windows in all.
+hover_shows() {
+  e2e_wait_for "the tool windows to go" no_outer
+  e2e_hover 219 96
+  e2e_wait_for "the lock button on a hover" lock_shown
+  [ "$1" = 5 ] && e2e_wait_for "all tool windows on a hover" all_outer
+  sleep 0.2
+  local n; n=$(e2e_count_mapped $outer_ids)
+  [ "$n" = "$1" ] || fail "a hover showed $n tool windows, expected $1"
+}
+hover_shows 5
+e2e_choose_menu_item 3
+hover_shows 1
+e2e_open_tray_menu
+xdotool mousemove 400 400; sleep 0.3
+box_locked=$(lock_box)
+[ "$box_locked" != "$box_unlocked" ] || fail "the Lock item shows no check mark while locked"
+xdotool key Down Down Down Return    # Lock again
+hover_shows 5
+e2e_open_tray_menu
+xdotool mousemove 400 400; sleep 0.3
+[ "$(lock_box)" = "$box_unlocked" ] || fail "the Lock item still looks checked after unlocking"
+xdotool key Escape
+note "Lock twice: only the lock button while locked, all five again after"
+
+# --- Exit, the last item of the menu: status 0, both files written
+e2e_open_tray_menu
+xdotool key Up Return
+status=0; e2e_wait_exit || status=$?
+[ $status = 0 ] || fail "Exit ended the program with status $status"
+data=$(tr -d '\r' <"$E2E_APP/data.txt")
+grep -qx '\[1\]' <<<"$data" && ! grep -qx '\[2\]' <<<"$data" || fail "data.txt after Exit lacks the two notes: $data"
+grep -A4 -x '\[0\]' <<<"$data" | tr '\n' ' ' | grep -q 'x=130 y=80 w=178 h=33' || fail "data.txt: first note not at 130,80: $data"
+grep -A4 -x '\[1\]' <<<"$data" | tr '\n' ' ' | grep -q 'x=0 y=300 w=178 h=33' || fail "data.txt: second note not at 0,300: $data"
+ini=$(tr -d '\r' <"$E2E_APP/wrenpad.ini")
+for k in HusenSpace=5 BorderWidth=5 EnableGrid=1 GridSize=10 Lock=0; do
+  grep -qx "$k" <<<"$ini" || fail "wrenpad.ini after Exit lacks $k: $ini"
+done
+note "Exit: status 0, data.txt and wrenpad.ini written"
+
+# --- SIGTERM: the same orderly end. The files are removed after the start, so
+# what is found afterwards was written by the ending program.
+e2e_start_program
+e2e_wait_for "the stored notes" two_notes
+e2e_choose_menu_item 3    # lock on, to be found in wrenpad.ini
+rm "$E2E_APP/data.txt" "$E2E_APP/wrenpad.ini"
+sleep 0.3
+kill -TERM "$WRENPAD_PID"
+status=0; e2e_wait_exit || status=$?
+[ $status = 0 ] || fail "SIGTERM ended the program with status $status"
+[ -f "$E2E_APP/data.txt" ] && [ -f "$E2E_APP/wrenpad.ini" ] || fail "SIGTERM: data.txt or wrenpad.ini not written"
+grep -A4 -x '\[1\]' <(tr -d '\r' <"$E2E_APP/data.txt") | tr '\n' ' ' | grep -q 'x=0 y=300' || fail "SIGTERM: data.txt lacks the notes"
+tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'Lock=1' || fail "SIGTERM: wrenpad.ini lacks Lock=1"
+note "SIGTERM: status 0, both files written"
+
+e2e_pass
