@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build briefly, prints their figures and the ratios
+# that matter: the box filter against a plain copy of the same bytes, and
+# 10,000 notes against 1,000 for reading, loading and saving the data file.
+#
+# Usage: bench/run-benchmarks.sh <build-dir>
+#
+# Timings on a shared machine are noisy, so a ratio outside its aim is reported
+# but does not fail the run. A benchmark program that crashes, hangs or exits
+# with an error does: the exit status is then 1. Ratios use CPU time (less
+# disturbed by other work on the machine); wall-clock ratios are printed beside.
+set -uo pipefail
+
+build="${1:?usage: $0 <build-dir>}"
+bin="$build/bench"
+min_time="${WRENPAD_BENCH_MIN_TIME:-0.1}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+failed=0
+
+# run <program> <label> [benchmark flags...]: prints the table, keeps a CSV copy.
+run() {
+  local program="$1" label="$2"
+  shift 2
+  if [ ! -x "$bin/$program" ]; then
+    echo "run-benchmarks: $bin/$program is missing (configure with -DWRENPAD_BENCHMARKS=ON)" >&2
+    failed=1
+    return
+  fi
+  echo "== $program ($label)"
+  # Qt's note about its runtime directory is of no interest here.
+  timeout 300 "$bin/$program" --benchmark_out="$out/$program-$label.csv" \
+    --benchmark_out_format=csv "$@" 2>&1 | grep -v '^QStandardPaths'
+  local status="${PIPESTATUS[0]}"
+  if [ "$status" -ne 0 ]; then
+    echo "run-benchmarks: $program ($label) FAILED with exit status $status" >&2
+    failed=1
+  fi
+}
+
+repeated=(--benchmark_min_time="$min_time" --benchmark_repetitions=3
+          --benchmark_report_aggregates_only=true)
+run bench_render all "${repeated[@]}"
+run bench_storage read-save --benchmark_filter='ParseNotes|SaveNotes' "${repeated[@]}"
+# A full load of 10,000 notes makes 10,000 windows and takes seconds: one pass each.
+run bench_storage load --benchmark_filter='LoadNotes' --benchmark_min_time=0.01
+
+# The CSV rows, one per benchmark: name (the median when repeated), CPU and
+# wall-clock nanoseconds. Errors are listed separately.
+cat "$out"/*.csv 2>/dev/null | awk -F, '
+  $1 ~ /^"BM_/ {
+    name = $1; gsub(/"/, "", name)
+    if (name ~ /_(mean|stddev|cv)$/) next
+    sub(/_median$/, "", name); sub(/\/real_time$/, "", name)
+    unit = $5; scale = (unit == "ns") ? 1 : (unit == "us") ? 1e3 : (unit == "ms") ? 1e6 : 1e9
+    if ($9 == "true") { print "ERROR", name, $10; next }
+    print name, $4 * scale, $3 * scale
+  }' >"$out/figures.txt"
+
+if grep -q '^ERROR' "$out/figures.txt"; then
+  echo
+  grep '^ERROR' "$out/figures.txt" | sed 's/^ERROR /run-benchmarks: benchmark reported an error: /' >&2
+  failed=1
+fi
+
+echo
+echo "== Ratios (CPU time; wall clock in brackets)"
+# ratio <label> <numerator> <denominator> <aim>: one verdict line (none when aim is empty).
+ratio() {
+  awk -v label="$1" -v top="$2" -v bottom="$3" -v aim="$4" '
+    $1 == top { tc = $2; tw = $3 }
+    $1 == bottom { bc = $2; bw = $3 }
+    END {
+      if (tc == "" || bc == "" || bc <= 0 || bw <= 0) {
+        printf "%-44s   n/a      (figures missing)\n", label
+        exit
+      }
+      r = tc / bc
+      if (aim == "")
+        printf "%-44s %6.2fx  (%6.2fx)  for reference\n", label, r, tw / bw
+      else
+        printf "%-44s %6.2fx  (%6.2fx)  aim <= %sx: %s\n", label, r, tw / bw, aim,
+               (r <= aim) ? "OK" : "MISSED"
+    }' "$out/figures.txt"
+}
+for size in w:178/h:33 w:400/h:300 w:1000/h:800; do
+  ratio "box filter / memcpy, output $size" "BM_BoxFilter/$size" "BM_Memcpy/$size" 2
+done
+ratio "read data file: 10,000 / 1,000 notes" BM_ParseNotes/notes:10000 BM_ParseNotes/notes:1000 12
+ratio "load with windows: 10,000 / 1,000 notes" BM_LoadNotes/notes:10000 BM_LoadNotes/notes:1000 12
+ratio "save data file: 10,000 / 1,000 notes" BM_SaveNotes/notes:10000 BM_SaveNotes/notes:1000 12
+# Linear growth beyond 10,000 notes would be 2x here.
+ratio "read data file: 20,000 / 10,000 notes" BM_ParseNotes/notes:20000 BM_ParseNotes/notes:10000 ""
+ratio "save data file: 20,000 / 10,000 notes" BM_SaveNotes/notes:20000 BM_SaveNotes/notes:10000 ""
+
+if [ "$failed" -ne 0 ]; then
+  echo "run-benchmarks: a benchmark program failed" >&2
+  exit 1
+fi
+exit 0
