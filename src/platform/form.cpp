@@ -220,7 +220,8 @@ void TForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TForm::enterEvent(QEnterEvent*) {
-    if (OnMouseEnter)
+    // A disabled window (behind a modal form) gets no mouse input, entering included.
+    if (OnMouseEnter && isEnabled())
         Application->Dispatch(OnMouseEnter);
 }
 

@@ -14,11 +14,16 @@ std::function<void(TForm*)>& PendingAnswer() {
     static std::function<void(TForm*)> answer;
     return answer;
 }
+std::function<void(TForm*)>& DefaultAnswer() {
+    static std::function<void(TForm*)> answer;
+    return answer;
+}
 } // namespace
 
 namespace ModalSeam {
 void AnswerNext(std::function<void(TForm*)> answer) { PendingAnswer() = std::move(answer); }
 bool HasPendingAnswer() { return static_cast<bool>(PendingAnswer()); }
+void SetDefaultAnswer(std::function<void(TForm*)> answer) { DefaultAnswer() = std::move(answer); }
 } // namespace ModalSeam
 
 int ShowModal(TForm* form) {
@@ -45,8 +50,16 @@ int ShowModal(TForm* form) {
     try {
         form->Show();
         form->activateWindow();
-        if (auto answer = std::exchange(PendingAnswer(), nullptr))
-            QTimer::singleShot(0, form, [form, answer] { answer(form); });
+        auto answer = std::exchange(PendingAnswer(), nullptr);
+        if (!answer)
+            answer = DefaultAnswer();
+        // The answer comes from inside the loop; it is dropped when the form is
+        // no longer modal by then (the program ended first).
+        if (answer)
+            QTimer::singleShot(0, form, [form, answer] {
+                if (form->modal_)
+                    answer(form);
+            });
         // Hiding the form ends the loop as Cancel too.
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {

@@ -15,4 +15,8 @@ namespace ModalSeam {
 // it typically fills fields and sets the modal result.
 void AnswerNext(std::function<void(TForm*)> answer);
 bool HasPendingAnswer();
+// Tests: answers every ShowModal that has no answer of its own (for example
+// closing the form as Cancel), so that a test never waits on a modal form.
+// An empty function turns it off.
+void SetDefaultAnswer(std::function<void(TForm*)> answer);
 } // namespace ModalSeam

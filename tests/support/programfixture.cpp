@@ -1,10 +1,12 @@
 #include "programfixture.h"
 
 #include "application.h"
+#include "dialogseam.h"
 #include "errorbox.h"
 #include "formedit.h"
 #include "formmain.h"
 #include "memoouter.h"
+#include "modal.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,8 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
     if (!Application)
         new TApplication();
     ErrorBox::SetRecorder([this](const QString&, const QString& text) { errors << text; });
+    // A modal form that a test does not answer itself closes as Cancel at once.
+    ModalSeam::SetDefaultAnswer([](TForm* form) { form->SetModalResult(mrCancel); });
     Application->SetExeNameForTesting(ExeName());
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
@@ -41,6 +45,9 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
 ProgramFixture::~ProgramFixture() {
     Exit();
     ErrorBox::SetRecorder(nullptr);
+    ModalSeam::SetDefaultAnswer(nullptr);
+    ModalSeam::AnswerNext(nullptr);
+    DialogSeam::Clear();
 }
 
 void ProgramFixture::Exit() {

@@ -1,7 +1,9 @@
 #pragma once
 // The whole program as the main block builds it, in a temporary folder: the
 // main form (with the note list), the five tool windows and the editor. Error
-// boxes go to a recorder. Construct it in a test's init, destroy it in cleanup.
+// boxes go to a recorder, and a modal form that the test gives no answer of its
+// own (ModalSeam) closes as Cancel. Construct it in a test's init, destroy it
+// in cleanup.
 
 #include <QString>
 #include <QStringList>

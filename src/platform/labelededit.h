@@ -1,0 +1,29 @@
+#pragma once
+// A one-line edit with its label above it. The label is a sibling of the edit
+// in the same parent, its left edge on the edit's, three pixels above it, and
+// follows the edit when the edit moves.
+
+#include "control.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+class TLabeledEdit : public TControl<QLineEdit> {
+public:
+    TLabeledEdit(QWidget* parent, const QString& name);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& value) { setText(value); }
+    QLabel* EditLabel() const { return label_; }
+    void SetLabelCaption(const QString& caption);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void PlaceLabel();
+    static constexpr int LabelSpacing = 3;
+    QLabel* label_;
+};

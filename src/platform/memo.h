@@ -1,0 +1,42 @@
+#pragma once
+// A multi-line plain-text box: no word wrap, a vertical scroll bar, Enter
+// starts a new line, Tab moves on to the next control. Its lines are the text
+// split at line breaks; a break at the very end starts no further line, and a
+// line may be of any length.
+
+#include "align.h"
+#include "color.h"
+#include "control.h"
+#include "form.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <functional>
+
+class TMemo : public TControl<QPlainTextEdit> {
+public:
+    TMemo(QWidget* parent, const QString& name);
+
+    QStringList Lines() const;
+    // Lines() gives back exactly these lines, an empty last line included.
+    void SetLines(const QStringList& lines);
+    QString Text() const { return toPlainText(); }
+    void SetText(const QString& text) { setPlainText(text); }
+
+    // With WantReturns off, Enter goes to the form (its default button).
+    bool WantReturns() const { return wantReturns_; }
+    void SetWantReturns(bool on) { wantReturns_ = on; }
+    void SetAlign(TAlign align) { ::SetAlign(this, align); }
+    // The text colour; the font itself follows the parent's.
+    void SetFontColor(TColor color);
+
+    // The virtual-key number (keys.h) and the shift state, on the key's release.
+    std::function<void(int key, TShiftState shift)> OnKeyUp;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    bool wantReturns_ = true;
+};
