@@ -1,13 +1,54 @@
-// Editing a note in the modal editor.
+// Editing a note in the modal editor: the note's text and look are copied
+// into the editor, the editor opens over the note, and on OK the result is
+// copied back and the note is fitted and drawn again. An emptied text leaves
+// the note as it is and has the timer delete it instead.
 
 #include "formhusen.h"
 
+#include "editorgeometry.h"
+#include "foreground.h"
+#include "formedit.h"
 #include "formmain.h"
+#include "modal.h"
+#include "screen.h"
 #include "windowstack.h"
 
 void TFormHusen::EditNote() {
     FormMain->HideOuters();
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // The editor itself is not built yet: the note is only hidden from the tools
-    // and sent to the bottom.
+
+    FormEdit->Memo1->SetLines(Lines);
+    FormEdit->SetColor(Color());
+    FormEdit->TrackBarAlphablendValue->SetPosition(AlphaToTrackPosition(AlphaBlendValue()));
+    TFont font;
+    font.Assign(Font());
+    FormEdit->SetFont(font);
+    FormEdit->chkAntiAlias->SetChecked(AntiAlias);
+
+    // Over the note, but wholly on the primary display where it can be.
+    QPoint at = PlaceEditor(Left(), Top(), FormEdit->Width(), FormEdit->Height(), Screen::Width(),
+                            Screen::Height());
+    SetWindowPos(FormEdit->Handle(), HWND_TOP, at.x(), at.y(), 0, 0, SWP_NOSIZE);
+    SetForegroundWindow(FormEdit);
+
+    ShowModal(FormEdit);
+    if (FormEdit->ModalResult() != mrOk)
+        return;
+
+    // Only the whole text counts: blanks or line breaks alone are a text.
+    if (FormEdit->Memo1->Text().isEmpty()) {
+        FormMain->ScheduleDelete(Id);
+        return;
+    }
+
+    Lines = FormEdit->Memo1->Lines();
+    SetColor(FormEdit->Color());
+    SetAlphaBlendValue(TrackPositionToAlpha(FormEdit->TrackBarAlphablendValue->Position()));
+    SetAlphaBlend(AlphaBlendValue() < 255);
+    AntiAlias = FormEdit->chkAntiAlias->Checked();
+    font.Assign(FormEdit->Font());
+    SetFont(font);
+    FitToText();
+    Render();
+    Invalidate();
 }
