@@ -35,6 +35,8 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     Timer1->SetEnabled(false);
     Timer1->OnTimer = [this] { Timer1Timer(); };
 
+    BuildSettingsDialog();
+
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
 }
@@ -101,6 +103,7 @@ void TFormMain::FormCreate() {
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
     TrayIcon1->SetHint(VersionText);
+    txtVer->SetCaption(VersionText);
 }
 
 void TFormMain::FormDestroy() {
@@ -128,7 +131,3 @@ void TFormMain::ActionUndoExecute() { HusenList->Undelete(); }
 
 // The action's own check mark has already been inverted; this applies it again.
 void TFormMain::ActionLockExecute() { SetLocked(ActionLock->Checked()); }
-
-void TFormMain::ActionSettingsExecute() {
-    // The Settings dialog is not built yet.
-}

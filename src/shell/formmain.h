@@ -5,7 +5,13 @@
 // when created and saves them when destroyed; it doubles as the Settings dialog.
 
 #include "actions.h"
+#include "bevel.h"
+#include "button.h"
+#include "checkbox.h"
 #include "form.h"
+#include "image.h"
+#include "labelededit.h"
+#include "statictext.h"
 #include "timer.h"
 #include "trayicon.h"
 
@@ -27,6 +33,18 @@ public:
     TAction* ActionUndo = nullptr;
     TAction* ActionExit = nullptr;
     TTimer* Timer1 = nullptr;
+
+    // The Settings dialog (settingsdialog.cpp).
+    TImage* Image1 = nullptr;
+    TStaticText* txtVer = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TLabeledEdit* edHusenSpace = nullptr;
+    TLabeledEdit* edBorderWidth = nullptr;
+    TCheckBox* chkEnableGrid = nullptr;
+    TLabeledEdit* edGridSize = nullptr;
+    TButton* btnOk = nullptr;
+    TButton* Button2 = nullptr;
+
     int HideCountdown = 0;
     int PendingDeleteId = -1;
 
@@ -55,6 +73,7 @@ public:
 
 private:
     void BuildMenu();
+    void BuildSettingsDialog();
 };
 
 extern TFormMain* FormMain;

@@ -1,0 +1,86 @@
+// The main form as the Settings dialog: the inner margin of a note, the gap
+// to a new neighbour, the grid step and grid snapping. The values change in
+// memory only; they are written with the other settings when the program ends.
+
+#include "formmain.h"
+
+#include "appicon.h"
+#include "contextmenu.h"
+#include "husen.h"
+#include "modal.h"
+#include "strtoint.h"
+#include "taborder.h"
+
+void TFormMain::BuildSettingsDialog() {
+    SetBounds(0, 0, 168, 250);
+    SetColor(clBtnFace);
+    SetFont(TFont{});
+    SetPopupMenu(this, PopupMenu1);
+
+    Image1 = new TImage(this, QStringLiteral("Image1"));
+    Image1->SetBounds(8, 0, 32, 32);
+    Image1->SetAutoSize(true);
+    Image1->SetPicture(AppIconPixmap(32));
+
+    txtVer = new TStaticText(this, QStringLiteral("txtVer"));
+    txtVer->SetBounds(48, 8, 101, 17);
+    // Replaced by the current version when the form is created.
+    txtVer->SetCaption(QStringLiteral("Wrenpad Ver0.07"));
+    txtVer->SetTabOrder(6);
+
+    Bevel1 = new TBevel(this, QStringLiteral("Bevel1"));
+    Bevel1->SetBounds(8, 32, 145, 177);
+
+    auto labeledEdit = [this](const char* name, const char* label, int top, int tabOrder) {
+        auto* edit = new TLabeledEdit(this, QString::fromLatin1(name));
+        edit->SetBounds(24, top, 113, 21);
+        edit->SetLabelCaption(QString::fromLatin1(label));
+        edit->SetTabOrder(tabOrder);
+        return edit;
+    };
+    edHusenSpace = labeledEdit("edHusenSpace", "HusenSpace", 56, 0);
+    edBorderWidth = labeledEdit("edBorderWidth", "BorderWidth", 104, 1);
+
+    chkEnableGrid = new TCheckBox(this, QStringLiteral("chkEnableGrid"));
+    chkEnableGrid->SetBounds(24, 136, 97, 17);
+    chkEnableGrid->SetCaption(QStringLiteral("EnableGrid"));
+    chkEnableGrid->SetTabOrder(3);
+
+    // Visited before EnableGrid, although it stands below it.
+    edGridSize = labeledEdit("edGridSize", "GridSize", 176, 2);
+
+    btnOk = new TButton(this, QStringLiteral("btnOk"));
+    btnOk->SetBounds(8, 216, 75, 25);
+    btnOk->SetCaption(QStringLiteral("&Ok"));
+    btnOk->SetDefault(true);
+    btnOk->SetModalResult(mrOk);
+    btnOk->SetTabOrder(4);
+
+    Button2 = new TButton(this, QStringLiteral("Button2"));
+    Button2->SetBounds(88, 216, 75, 25);
+    Button2->SetCaption(QStringLiteral("&Cancel"));
+    Button2->SetCancel(true);
+    Button2->SetModalResult(mrCancel);
+    Button2->SetTabOrder(5);
+
+    ApplyTabOrder(this);
+}
+
+void TFormMain::ActionSettingsExecute() {
+    edHusenSpace->SetText(IntToStr(HusenList->HusenSpace));
+    edBorderWidth->SetText(IntToStr(HusenList->BorderWidth));
+    chkEnableGrid->SetChecked(HusenList->EnableGrid);
+    edGridSize->SetText(IntToStr(HusenList->GridSize));
+    // Refused while the dialog is already open; the fields have been refilled all the same.
+    if (ShowModal(this) != mrOk)
+        return;
+    // Field by field: a text that is no number stops here, and what came
+    // before it stays in effect.
+    HusenList->HusenSpace = StrToInt(edHusenSpace->Text());
+    HusenList->BorderWidth = StrToInt(edBorderWidth->Text());
+    HusenList->EnableGrid = chkEnableGrid->Checked();
+    HusenList->GridSize = StrToInt(edGridSize->Text());
+    // A grid step of 0 leaves every note where it is.
+    if (HusenList->EnableGrid)
+        HusenList->SnapAllToGrid();
+}
