@@ -207,6 +207,15 @@ e2e_hover() {
   xdotool mousemove "$1" "$2"
 }
 
+# Hovers (x, y) and waits until the tool windows stand (by snapshots, so it
+# also works before their ids are known); E2E_SNAP then holds the last look.
+# The caller moves onto one of them at once, which keeps them up.
+e2e_hover_until_outer() {
+  e2e_hover "$1" "$2"
+  e2e_outer_in_snapshot() { e2e_snapshot; [ "$(grep -c ' FormOuterLeft$' <<<"$E2E_SNAP")" = 1 ]; }
+  e2e_wait_for "the tool windows around the note at $1,$2" e2e_outer_in_snapshot
+}
+
 # The pixels of a screen area as lines "x,y r g b" in row order.
 e2e_area_pixels() {
   import -window root -crop "$3x$4+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
