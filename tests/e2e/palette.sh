@@ -1,0 +1,93 @@
+# The colour strip above a hovered note: the palette file written at the first
+# start, the seven swatches, recolouring a note by a click (kept at Exit), and a
+# palette file of one's own read at the next start and left as it is.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_display
+e2e_write_crlf "$E2E_TMP/data.txt" "[0]" x=100 y=200 w=150 h=30 color=16777215 alpha=255 \
+  fontsize=8 fontname=Tahoma text=Hello aa=0
+e2e_start_program "$E2E_TMP/data.txt"
+one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
+e2e_wait_for "the stored note" one_note
+
+# --- the palette file, written at the first start: seven lines, CR LF each
+printf '$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n' >"$E2E_TMP/default.colors"
+[ -f "$E2E_APP/wrenpad.colors" ] || fail "no wrenpad.colors beside the program after the first start"
+cmp "$E2E_TMP/default.colors" "$E2E_APP/wrenpad.colors" >&2 ||
+  fail "wrenpad.colors ($(stat -c %s "$E2E_APP/wrenpad.colors") bytes) differs from the seven default lines: $(cat -A "$E2E_APP/wrenpad.colors")"
+note "wrenpad.colors created with the seven default colours (65 bytes)"
+
+# Keeps the tool windows up by moving the pointer over the right ghost.
+mover_start() {
+  (trap - ERR; while :; do xdotool mousemove 300 210; sleep 0.1; xdotool mousemove 320 220; sleep 0.1; done) &
+  MOVER=$!
+  E2E_PIDS+=($MOVER)
+}
+mover_stop() { kill "$MOVER"; wait "$MOVER" 2>/dev/null || true; }
+
+# swatches N: hovers the note, checks that the strip above it is N swatches of
+# 24x24 at (100, 174), each of one colour; sets SWATCHES to their colours, left
+# to right.
+swatches() {
+  local n=$1
+  e2e_hover_until_outer 175 215
+  mover_start
+  [ "$(e2e_snap_geometry FormOuterTop)" = "100 174 $((24 * n)) 24" ] ||
+    { mover_stop; fail "colour strip at '$(e2e_snap_geometry FormOuterTop)', expected 100 174 $((24 * n)) 24"; }
+  sleep 0.3
+  e2e_area_pixels 100 174 $((24 * n)) 24 >"$E2E_TMP/strip.txt"
+  mover_stop
+  : >"$E2E_TMP/strip-errors.txt"
+  awk -v errors="$E2E_TMP/strip-errors.txt" '{ split($1, p, ","); i = int((p[1] - 100) / 24); c = $2 " " $3 " " $4
+         if (!(i in col)) col[i] = c; else if (col[i] != c && !bad[i]++) print "swatch " i + 1 " is not of one colour: " col[i] " and " c " at " $1 > errors }
+       END { for (i = 0; i in col; i++) print col[i] }' "$E2E_TMP/strip.txt" >"$E2E_TMP/swatches.txt"
+  [ ! -s "$E2E_TMP/strip-errors.txt" ] || fail "$(cat "$E2E_TMP/strip-errors.txt")"
+  mapfile -t SWATCHES <"$E2E_TMP/swatches.txt"
+}
+
+# --- the seven default swatches, in the file's order
+swatches 7; got=("${SWATCHES[@]}")
+want=("255 128 128" "255 255 128" "128 255 128" "128 128 255" "255 128 255" "255 255 255")
+names=("light red" "light yellow" "light green" "light blue" "light magenta" "white")
+for i in 0 1 2 3 4 5; do
+  [ "${got[$i]:-}" = "${want[$i]}" ] || fail "swatch $((i + 1)) is '${got[$i]:-}', expected ${names[$i]} (${want[$i]})"
+done
+[ -n "${got[6]:-}" ] && [ "${got[6]}" != "0 0 0" ] || fail "swatch 7 (button face) is '${got[6]:-}'"
+note "seven swatches: ${names[*]}, button face (${got[6]})"
+
+# --- clicks on swatches recolour the note at once and hide nothing
+fill() { e2e_area_pixels 230 220 1 1 | cut -d' ' -f2-; }   # right of the text
+fill_is() { [ "$(fill)" = "$1" ]; }
+e2e_hover_until_outer 175 215
+outer_ids=$(for t in "${E2E_OUTER_TITLES[@]}"; do e2e_all_ids "$t"; done)
+xdotool mousemove 172 186 click 1      # 4th swatch: light blue
+clicked=$(e2e_now_ms)
+n=$(e2e_count_mapped $outer_ids); seen=$(e2e_now_ms)
+# (A look that ends 900 ms or more after the click may come after the hiding
+# that the click's own move started; it proves nothing.)
+[ "$n" = 5 ] || [ $((seen - clicked)) -ge 900 ] || fail "a click on a swatch hid the tool windows ($n left)"
+e2e_wait_for "the note to turn light blue" fill_is "128 128 255"
+xdotool mousemove 136 186 click 1      # 2nd swatch: light yellow
+e2e_wait_for "the note to turn light yellow" fill_is "255 255 128"
+note "clicks on the 4th, then the 2nd swatch recolour the note"
+
+# --- Exit keeps the colour; the palette file stays as it was
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+tr -d '\r' <"$E2E_APP/data.txt" | grep -qx 'color=8454143' || fail "data.txt lacks color=8454143: $(cat "$E2E_APP/data.txt")"
+cmp -s "$E2E_TMP/default.colors" "$E2E_APP/wrenpad.colors" || fail "wrenpad.colors changed at Exit"
+note "data.txt holds color=8454143"
+
+# --- a palette of one's own: blue in hex, red in decimal, green after blanks
+printf '$FF0000\r\n255\n  0x00ff00\r\n' >"$E2E_APP/wrenpad.colors"
+cp "$E2E_APP/wrenpad.colors" "$E2E_TMP/own.colors"
+e2e_start_program
+e2e_wait_for "the stored note" one_note
+swatches 3; got=("${SWATCHES[@]}")
+[ "${got[*]}" = "0 0 255 255 0 0 0 255 0" ] || fail "own palette shows '${got[*]}', expected blue, red, green"
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+cmp -s "$E2E_TMP/own.colors" "$E2E_APP/wrenpad.colors" || fail "the program rewrote an existing wrenpad.colors"
+note "an own palette of three colours shows as three swatches and is left alone"
+
+e2e_pass
