@@ -52,9 +52,12 @@ void Realign(QWidget* parent) {
             int w = child->width();
             child->setGeometry(area.right() + 1 - w, area.top(), w, area.height());
             area.setRight(area.right() - w);
+            Realign(child);
         }
     for (QWidget* child : children)
-        if (AlignOf(child) == alClient)
+        if (AlignOf(child) == alClient) {
             child->setGeometry(area.left(), area.top(), std::max(area.width(), 0),
                                std::max(area.height(), 0));
+            Realign(child);
+        }
 }

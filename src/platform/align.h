@@ -14,5 +14,6 @@ TAlign AlignOf(const QWidget* control);
 
 // The margin a parent keeps free around its aligned controls.
 void SetAlignInset(QWidget* parent, int inset);
-// Places the aligned controls of the parent again.
+// Places the aligned controls of the parent again, and theirs in turn (a
+// hidden control hears of its new size only once it is shown).
 void Realign(QWidget* parent);

@@ -5,6 +5,7 @@
 #include "form.h"
 #include "windowstack.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -53,13 +54,23 @@ int ShowModal(TForm* form) {
         auto answer = std::exchange(PendingAnswer(), nullptr);
         if (!answer)
             answer = DefaultAnswer();
-        // The answer comes from inside the loop; it is dropped when the form is
-        // no longer modal by then (the program ended first).
-        if (answer)
-            QTimer::singleShot(0, form, [form, answer] {
-                if (form->modal_)
+        // The answer comes from inside the loop once the form is active (the
+        // window system reports that a moment after the show), as a user would
+        // find it; it is dropped when the form is no longer modal by then.
+        QTimer answerTimer;
+        QElapsedTimer sinceShow;
+        if (answer) {
+            sinceShow.start();
+            QObject::connect(&answerTimer, &QTimer::timeout, form, [&] {
+                if (!form->modal_) {
+                    answerTimer.stop();
+                } else if (form->isActiveWindow() || sinceShow.elapsed() > 500) {
+                    answerTimer.stop();
                     answer(form);
+                }
             });
+            answerTimer.start(0);
+        }
         // Hiding the form ends the loop as Cancel too.
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
