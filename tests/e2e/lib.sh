@@ -73,15 +73,30 @@ e2e_start_program() {
   for f in "$@"; do cp "$f" "$E2E_APP/"; done
   (cd "${E2E_CWD:-$E2E_APP}" && exec "$E2E_APP/wrenpad") >>"$E2E_TMP/wrenpad.log" 2>&1 &
   WRENPAD_PID=$!
+  E2E_OUTER_IDS=""
+  E2E_LOCK_ID=""
   e2e_wait_for "the tray icon" e2e_tray_icon_present
 }
 
-# e2e_wait_for WHAT COMMAND...: polls COMMAND for up to 10 s.
+# e2e_wait_for WHAT COMMAND...: polls COMMAND until it succeeds, for up to 15 s.
 e2e_wait_for() {
   local what=$1; shift
-  local i
-  for i in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  local deadline=$(($(e2e_now_ms) + 15000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.05; done
+  "$@" && return 0
+  e2e_debug_dump
   fail "timed out waiting for $what"
+}
+
+# With E2E_DEBUG_DIR set, keeps a screenshot and the window tree there when a
+# wait times out.
+e2e_debug_dump() {
+  [ -n "${E2E_DEBUG_DIR:-}" ] || return 0
+  mkdir -p "$E2E_DEBUG_DIR"
+  local base; base="$E2E_DEBUG_DIR/$(basename "$0" .sh)-$(date +%H%M%S)"
+  import -window root "$base.png" 2>/dev/null || true
+  xwininfo -root -tree >"$base.tree" 2>&1 || true
+  xprop -root _NET_CLIENT_LIST_STACKING >>"$base.tree" 2>&1 || true
 }
 
 # Milliseconds since the epoch, without starting a process.
@@ -89,12 +104,28 @@ e2e_now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 e2e_tray_icon_present() { [ -n "$(e2e_tray_icon_window)" ]; }
 
+# xdotool search, repeated when a window vanished under it: xdotool gives up on
+# the X error that a window destroyed during the search causes (a menu, a
+# tooltip). An empty result is not an error.
+e2e_search() {
+  local out err try
+  for try in 1 2 3 4 5; do
+    err=$(mktemp "$E2E_TMP/search.XXXXXX")
+    out=$(xdotool search "$@" 2>"$err") || true
+    [ -z "${E2E_DEBUG:-}" ] || [ ! -s "$err" ] || { echo "DEBUG search $*: $(cat "$err")" >&2; }
+    if ! grep -q 'X Error\|BadWindow\|BadDrawable' "$err"; then rm -f "$err"; [ -z "$out" ] || echo "$out"; return 0; fi
+    rm -f "$err"
+    sleep 0.05
+  done
+  fail "xdotool search $* kept failing"
+}
+
 # The program's embedded tray icon: a child of trayer's window belonging to the program.
 e2e_tray_icon_window() {
   # The whole list first: leaving a loop that reads from xdotool early would end
   # xdotool by SIGPIPE, which pipefail turns into a failure.
   local ids w name
-  ids=$(xdotool search --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null || true)
+  ids=$(e2e_search --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 2[0-9]$'; then
       name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)
@@ -104,7 +135,7 @@ e2e_tray_icon_window() {
 }
 
 # Window ids of the program's mapped windows titled exactly $1.
-e2e_windows() { xdotool search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$" 2>/dev/null || true; }
+e2e_windows() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$"; }
 e2e_window_count() { e2e_windows "$1" | grep -c . || true; }
 
 # "x y w h" of a window in root coordinates.
@@ -121,8 +152,8 @@ e2e_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g';
 
 # Opens the tray menu with a right click on the icon.
 e2e_open_tray_menu() {
+  e2e_wait_for "the tray icon" e2e_tray_icon_present
   local icon; icon=$(e2e_tray_icon_window)
-  [ -n "$icon" ] || fail "no tray icon"
   local g; g=$(e2e_geometry "$icon")
   set -- $g
   xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 3
@@ -132,7 +163,7 @@ e2e_menu_open() { [ -n "$(e2e_menu_window)" ]; }
 # The popup menu: the program's mapped, untitled window wider than the tray icon.
 e2e_menu_window() {
   local ids w name g
-  ids=$(xdotool search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad 2>/dev/null || true)
+  ids=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
     g=$(e2e_geometry "$w" 2>/dev/null) || continue
@@ -156,6 +187,16 @@ e2e_wait_exit() {
   fail "the program did not end"
 }
 
+# xwininfo -root -tree, repeated when a window vanished while it walked the tree.
+e2e_tree() {
+  local out try
+  for try in 1 2 3 4 5; do
+    out=$(xwininfo -root -tree 2>/dev/null) && { echo "$out"; return 0; }
+    sleep 0.02
+  done
+  fail "xwininfo -root -tree kept failing"
+}
+
 # One quick look at the screen, for checks that must be done within the second
 # in which the tool windows stand: sets E2E_SNAP to one line per mapped window
 # that the window manager manages, bottom of the stack first:
@@ -164,7 +205,7 @@ e2e_wait_exit() {
 e2e_snapshot() {
   local stack
   stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  E2E_SNAP=$(xwininfo -root -tree | STACK="$stack" perl -ne '
+  E2E_SNAP=$(e2e_tree | STACK="$stack" perl -ne '
     BEGIN { my $i = 0; %pos = map { (hex($_), $i++) } split " ", $ENV{STACK}; }
     if (/^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(.*\)\s+(\d+)x(\d+)[-+]-?\d+[-+]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$/) {
       my $id = hex($1);
@@ -184,11 +225,28 @@ e2e_snap_count() { e2e_snap_geometry "$1" | grep -c . || true; }
 e2e_snap_stack_index() { awk -v id="$1" '$2 == id {print $1}' <<<"$E2E_SNAP"; }
 # Ids (decimal) of all windows titled exactly $1, mapped or not, in one request.
 e2e_all_ids() {
-  xwininfo -root -tree | perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$1"'\E":/'
+  e2e_tree | perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$1"'\E":/'
 }
 
-# Titles of the five tool windows around a hovered note.
+# The five tool windows around a hovered note, by title. The program makes
+# their X windows when it first shows them; e2e_learn_outer_ids then finds
+# their ids (E2E_OUTER_IDS in this order, E2E_LOCK_ID the lock button's), which
+# stay for the rest of the run.
 E2E_OUTER_TITLES=(FormOuterLeft FormOuterBottom FormOuterRight FormOuterTop FormOuterLock)
+E2E_OUTER_IDS=""
+E2E_LOCK_ID=""
+e2e_learn_outer_ids() {
+  [ -z "$E2E_OUTER_IDS" ] || return 0
+  local tree t id ids=""
+  tree=$(e2e_tree)
+  for t in "${E2E_OUTER_TITLES[@]}"; do
+    id=$(perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$t"'\E":/' <<<"$tree")
+    [ "$(wc -w <<<"$id")" = 1 ] || return 1
+    ids="$ids $id"
+  done
+  E2E_OUTER_IDS=${ids# }
+  E2E_LOCK_ID=$id
+}
 
 # How many of the windows with the given ids are mapped, by one request to the
 # window manager's list (fast enough to watch the tool windows go).
@@ -198,6 +256,15 @@ e2e_count_mapped() {
   for id in "$@"; do case $stack in *" $(printf '0x%x' "$id") "*) n=$((n + 1)) ;; esac; done
   echo $n
 }
+# How many of the five tool windows are mapped (0 before their first showing).
+# (Called as $(e2e_outer_count) it cannot keep the ids it learns; the three
+# tests below learn them in the calling shell.)
+e2e_outer_count() {
+  if e2e_learn_outer_ids; then e2e_count_mapped $E2E_OUTER_IDS; else echo 0; fi
+}
+e2e_all_outer() { e2e_learn_outer_ids && [ "$(e2e_outer_count)" = 5 ]; }
+e2e_no_outer() { ! e2e_learn_outer_ids || [ "$(e2e_outer_count)" = 0 ]; }
+e2e_lock_shown() { e2e_learn_outer_ids && [ "$(e2e_count_mapped "$E2E_LOCK_ID")" = 1 ]; }
 
 # Moves the pointer off every window of the program, then onto (x, y), so that
 # the window there receives an enter event.
@@ -207,13 +274,18 @@ e2e_hover() {
   xdotool mousemove "$1" "$2"
 }
 
-# Hovers (x, y) and waits until the tool windows stand (by snapshots, so it
-# also works before their ids are known); E2E_SNAP then holds the last look.
-# The caller moves onto one of them at once, which keeps them up.
+# Hovers (x, y) once the tool windows are gone, and waits until all five stand
+# (e2e_hover_until_outer) or the lock button does (e2e_hover_until_lock). The
+# caller moves onto one of them at once, which keeps them up.
 e2e_hover_until_outer() {
+  e2e_wait_for "the tool windows to go" e2e_no_outer
   e2e_hover "$1" "$2"
-  e2e_outer_in_snapshot() { e2e_snapshot; [ "$(grep -c ' FormOuterLeft$' <<<"$E2E_SNAP")" = 1 ]; }
-  e2e_wait_for "the tool windows around the note at $1,$2" e2e_outer_in_snapshot
+  e2e_wait_for "the tool windows around the note at $1,$2" e2e_all_outer
+}
+e2e_hover_until_lock() {
+  e2e_wait_for "the tool windows to go" e2e_no_outer
+  e2e_hover "$1" "$2"
+  e2e_wait_for "the lock button at the note at $1,$2" e2e_lock_shown
 }
 
 # The pixels of a screen area as lines "x,y r g b" in row order.

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_display
 xmessage -geometry +500+400 "another program" &
 E2E_PIDS+=($!)
-xmessage_window() { xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1; }
+xmessage_window() { e2e_search --onlyvisible --class Xmessage | sed -n 1p; }
 e2e_wait_for "xmessage" xmessage_window >/dev/null
 xmsg=$(xmessage_window)
 
@@ -20,18 +20,8 @@ one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
 e2e_wait_for "the stored note" one_note
 note_id=$(e2e_windows FormHusen)
 
-# The program makes the tool windows' X windows at their first showing; their
-# ids are read after the first hover.
-outer_ids=""
-lock_id=""
-n_outer() { e2e_count_mapped $outer_ids; }
-all_outer() { [ "$(n_outer)" = 5 ]; }
-no_outer() { [ "$(n_outer)" = 0 ]; }
-lock_shown() { [ "$(e2e_count_mapped "$lock_id")" = 1 ]; }
-hover_note() {
-  e2e_wait_for "the tool windows to go" no_outer
-  e2e_hover 175 215
-}
+n_outer() { e2e_outer_count; }
+hover_note() { e2e_hover_until_outer 175 215; }
 
 # Keeps the tool windows up by moving the pointer over the right ghost.
 mover_start() {
@@ -41,19 +31,11 @@ mover_start() {
 }
 mover_stop() { kill "$MOVER"; wait "$MOVER" 2>/dev/null || true; }
 
-# --- placement, read in one look right after the hover
+# --- placement, read in one look while the pointer moves over the right ghost
 xdotool windowactivate --sync "$xmsg"
-# first_hover: hovers the note and learns the tool windows' ids; the snapshot
-# of that hover stays in E2E_SNAP.
-first_hover() {
-  e2e_hover 175 215
-  five_in_snapshot() { e2e_snapshot; [ "$(grep -c ' FormOuter' <<<"$E2E_SNAP")" = 5 ]; }
-  e2e_wait_for "the five tool windows" five_in_snapshot
-  outer_ids=$(for t in "${E2E_OUTER_TITLES[@]}"; do e2e_all_ids "$t"; done)
-  lock_id=$(e2e_all_ids FormOuterLock)
-  [ "$(wc -w <<<"$outer_ids")" = 5 ] || fail "tool window ids: $outer_ids"
-}
-first_hover
+hover_note
+mover_start
+e2e_snapshot
 declare -A expected=(
   [FormOuterLeft]="76 200 24 30"      # delete strip against the note's left edge
   [FormOuterBottom]="100 232 150 30"  # ghost below, 2 pixels apart
@@ -70,26 +52,20 @@ note "the five tool windows stand around the note"
 # --- above another program's active window, also when it is activated while
 # they stand, and never on a taskbar
 above_xmessage() {
-  local x t w; x=$(e2e_snap_stack_index "$xmsg")
+  local x w i; x=$(e2e_snap_stack_index "$xmsg")
   [ -n "$x" ] || fail "xmessage not in the stacking list"
-  for t in "${E2E_OUTER_TITLES[@]}" ; do
-    for w in $(e2e_all_ids "$t"); do
-      local i; i=$(e2e_snap_stack_index "$w")
-      [ -n "$i" ] && [ "$i" -gt "$x" ] || fail "$t (stacking index '$i') is not above xmessage ($x) $1"
-    done
+  for w in $E2E_OUTER_IDS; do
+    i=$(e2e_snap_stack_index "$w")
+    [ -n "$i" ] && [ "$i" -gt "$x" ] || fail "$(xprop -id "$w" WM_NAME) (stacking index '$i') is not above xmessage ($x) $1"
   done
 }
 above_xmessage "after the hover"
-hover_note
-e2e_wait_for "the five tool windows" all_outer
-mover_start
-sleep 0.3
 xdotool windowactivate --sync "$xmsg"
 sleep 0.3
 e2e_snapshot
 [ "$(e2e_snap_count FormOuterLeft)" = 1 ] || fail "the tool windows went while the pointer moved over the right ghost"
 above_xmessage "after xmessage was activated"
-for w in $outer_ids; do
+for w in $E2E_OUTER_IDS; do
   state=$(xprop -id "$w" _NET_WM_STATE)
   [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || fail "tool window $(xprop -id "$w" WM_NAME): $state"
 done
@@ -105,7 +81,7 @@ sleep 1.5
 mover_stop
 measured=""
 for attempt in 1 2 3; do
-  all_outer || { hover_note; e2e_wait_for "the five tool windows" all_outer; xdotool mousemove 300 215; }
+  e2e_all_outer || { hover_note; xdotool mousemove 300 215; }
   before=$(e2e_now_ms)
   xdotool mousemove 310 212      # the last move, onto the right ghost
   after=$(e2e_now_ms)
@@ -128,11 +104,10 @@ note "the tool windows stay while the pointer moves over them and go ~1 s after 
 
 # --- a click on the delete strip hides the note; Undelete brings it back
 hover_note
-e2e_wait_for "the five tool windows" all_outer
 xdotool mousemove 88 215 click 1
 no_note() { [ "$(e2e_window_count FormHusen)" = 0 ]; }
 e2e_wait_for "the note to go after a click on the delete strip" no_note
-e2e_wait_for "the tool windows to go after the delete click" no_outer
+e2e_wait_for "the tool windows to go after the delete click" e2e_no_outer
 e2e_choose_menu_item 6
 e2e_wait_for "Undelete to bring the note back" one_note
 [ "$(e2e_geometry "$note_id")" = "100 200 150 30" ] || fail "undeleted note at $(e2e_geometry "$note_id")"
@@ -147,18 +122,15 @@ read -r px py <<<"$(convert "$E2E_APP/lock.bmp" txt:- | awk 'NR > 1 && $3 != "#F
   END {print x, y}')"
 lock_click() {
   xdotool mousemove $((76 + px)) $((232 + py)) click 1
-  e2e_wait_for "the tool windows to go after a click on the lock" no_outer
+  e2e_wait_for "the tool windows to go after a click on the lock" e2e_no_outer
 }
 hover_note
-e2e_wait_for "the five tool windows" all_outer
 lock_click
-hover_note
-e2e_wait_for "the lock button" lock_shown
+e2e_hover_until_lock 175 215
 sleep 0.3
 [ "$(n_outer)" = 1 ] || fail "locked by the lock button, a hover shows $(n_outer) tool windows"
 lock_click
 hover_note
-e2e_wait_for "all five tool windows after unlocking" all_outer
 note "the lock button locks (lock button alone on a hover) and unlocks"
 
 # --- no error report so far, and the files are written at Exit
@@ -185,9 +157,7 @@ two_notes() { [ "$(e2e_window_count FormHusen)" = 2 ]; }
 e2e_wait_for "the two stored notes" two_notes
 sleep 0.3
 e2e_area_pixels 76 232 24 24 >"$E2E_TMP/behind.txt"
-first_hover
 hover_note
-e2e_wait_for "the five tool windows" all_outer
 mover_start
 sleep 1
 e2e_area_pixels 76 232 24 24 >"$E2E_TMP/button.txt"

@@ -32,6 +32,7 @@ swatches() {
   local n=$1
   e2e_hover_until_outer 175 215
   mover_start
+  e2e_snapshot
   [ "$(e2e_snap_geometry FormOuterTop)" = "100 174 $((24 * n)) 24" ] ||
     { mover_stop; fail "colour strip at '$(e2e_snap_geometry FormOuterTop)', expected 100 174 $((24 * n)) 24"; }
   sleep 0.3
@@ -58,18 +59,30 @@ note "seven swatches: ${names[*]}, button face (${got[6]})"
 # --- clicks on swatches recolour the note at once and hide nothing
 fill() { e2e_area_pixels 230 220 1 1 | cut -d' ' -f2-; }   # right of the text
 fill_is() { [ "$(fill)" = "$1" ]; }
-e2e_hover_until_outer 175 215
-outer_ids=$(for t in "${E2E_OUTER_TITLES[@]}"; do e2e_all_ids "$t"; done)
-xdotool mousemove 172 186 click 1      # 4th swatch: light blue
-clicked=$(e2e_now_ms)
-n=$(e2e_count_mapped $outer_ids); seen=$(e2e_now_ms)
-# (A look that ends 900 ms or more after the click may come after the hiding
-# that the click's own move started; it proves nothing.)
-[ "$n" = 5 ] || [ $((seen - clicked)) -ge 900 ] || fail "a click on a swatch hid the tool windows ($n left)"
+# click_swatch N: hovers the note, moves onto swatch N and clicks it; the tool
+# windows must still stand after the click. (The move onto the strip starts the
+# countdown afresh; a look that ends 900 ms or more after it proves nothing, and
+# the click is then made again.)
+click_swatch() {
+  local x=$((100 + 24 * ($1 - 1) + 12)) attempt moved n seen
+  for attempt in 1 2 3; do
+    e2e_hover_until_outer 175 215
+    moved=$(e2e_now_ms)
+    xdotool mousemove "$x" 186
+    [ "$(e2e_outer_count)" = 5 ] || continue     # too late: they went before the move
+    xdotool click 1
+    n=$(e2e_outer_count); seen=$(e2e_now_ms)
+    [ "$n" = 5 ] && return 0
+    [ $((seen - moved)) -ge 900 ] || fail "a click on swatch $1 hid the tool windows ($n left)"
+  done
+  fail "the machine was too slow to click a swatch while the tool windows stand"
+}
+click_swatch 4     # light blue
 e2e_wait_for "the note to turn light blue" fill_is "128 128 255"
-xdotool mousemove 136 186 click 1      # 2nd swatch: light yellow
+click_swatch 2     # light yellow
 e2e_wait_for "the note to turn light yellow" fill_is "255 255 128"
 note "clicks on the 4th, then the 2nd swatch recolour the note"
+e2e_wait_for "the tool windows to go" e2e_no_outer
 
 # --- Exit keeps the colour; the palette file stays as it was
 e2e_choose_menu_item 7
@@ -85,9 +98,25 @@ e2e_start_program
 e2e_wait_for "the stored note" one_note
 swatches 3; got=("${SWATCHES[@]}")
 [ "${got[*]}" = "0 0 255 255 0 0 0 255 0" ] || fail "own palette shows '${got[*]}', expected blue, red, green"
+
+# The tray menu, opened right after a click on a swatch, stays open when the
+# tool windows go about a second later. (Checked here, reported at the end.)
+menu_fault=""
+click_swatch 1
+xdotool mousemove 1012 12 click 3
+e2e_wait_for "the tray menu after a click on a swatch" e2e_menu_open
+e2e_wait_for "the tool windows to go" e2e_no_outer
+sleep 0.5
+if ! e2e_menu_open; then
+  menu_fault="the tray menu, opened within a second after a click on a colour swatch, closed by itself when the tool windows went"
+  note "FAULT: $menu_fault"
+else
+  xdotool key Escape
+fi
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
 cmp -s "$E2E_TMP/own.colors" "$E2E_APP/wrenpad.colors" || fail "the program rewrote an existing wrenpad.colors"
 note "an own palette of three colours shows as three swatches and is left alone"
+[ -z "$menu_fault" ] || fail "$menu_fault"
 
 e2e_pass

@@ -12,7 +12,7 @@ e2e_start_program
 icon=$(e2e_tray_icon_window)
 read -r ix iy iw ih <<<"$(e2e_geometry "$icon")"
 [ "$iw" -le 24 ] && [ "$ih" -le 24 ] && [ "$ix" -ge 1000 ] || fail "tray icon at $ix,$iy ${iw}x$ih, not in the tray"
-shown=$(xdotool search --onlyvisible --pid "$WRENPAD_PID" | grep -vx "$icon" || true)
+shown=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" | grep -vx "$icon" || true)
 [ -z "$shown" ] || fail "windows shown at start besides the tray icon: $shown"
 e2e_snapshot
 [ "$(awk '$7 != "panel"' <<<"$E2E_SNAP" | grep -c .)" = 0 ] || fail "managed windows at start: $E2E_SNAP"
@@ -23,7 +23,7 @@ note "tray icon only at start"
 xdotool mousemove 600 400; sleep 0.1; xdotool mousemove $((ix + 11)) $((iy + 11))
 tooltip_window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$WRENPAD_PID" 2>/dev/null); do
+  for w in $(e2e_search --onlyvisible --pid "$WRENPAD_PID"); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$w"; return 0; }
   done
   return 1
@@ -110,19 +110,11 @@ geometry_is "$noteA" "130 80 178 33" && geometry_is "$noteB" "0 300 178 33" || f
 note "HideAll hides and ShowAll shows both notes"
 
 # --- Lock from the menu: while locked a hover shows the lock button alone
-outer_ids=$(for t in "${E2E_OUTER_TITLES[@]}"; do e2e_all_ids "$t"; done)
-lock_id=$(e2e_all_ids FormOuterLock)
-no_outer() { [ "$(e2e_count_mapped $outer_ids)" = 0 ]; }
-lock_shown() { [ "$(e2e_count_mapped "$lock_id")" = 1 ]; }
-all_outer() { [ "$(e2e_count_mapped $outer_ids)" = 5 ]; }
 # hover_shows N: hover note A and wait for the lock button; N tool windows in all.
 hover_shows() {
-  e2e_wait_for "the tool windows to go" no_outer
-  e2e_hover 219 96
-  e2e_wait_for "the lock button on a hover" lock_shown
-  [ "$1" = 5 ] && e2e_wait_for "all tool windows on a hover" all_outer
+  if [ "$1" = 5 ]; then e2e_hover_until_outer 219 96; else e2e_hover_until_lock 219 96; fi
   sleep 0.2
-  local n; n=$(e2e_count_mapped $outer_ids)
+  local n; n=$(e2e_outer_count)
   [ "$n" = "$1" ] || fail "a hover showed $n tool windows, expected $1"
 }
 hover_shows 5
