@@ -13,6 +13,8 @@
 
 void TFormMain::BuildSettingsDialog() {
     SetBounds(0, 0, 168, 250);
+    // A dialog frame: the user cannot resize it.
+    setFixedSize(168, 250);
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);
