@@ -70,11 +70,13 @@ note "New shows a 178x33 note at 0,0 without a taskbar entry"
 
 # --- dragging with the left button snaps to the grid of 10 (toward zero)
 # drag DOWN_X DOWN_Y DX DY: press at the point, move by (DX, DY) in steps, release.
+# The program takes the drag offsets from where the pointer is when it handles
+# the press; the moves wait until it has (it hides the tool windows then).
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 i
-  e2e_hover "$x" "$y"
-  sleep 0.2
+  e2e_hover_until_outer "$x" "$y"
   xdotool mousedown 1
+  e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
   for i in 1 2 3 4 5; do xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5)); sleep 0.05; done
   xdotool mouseup 1
 }
