@@ -46,7 +46,8 @@ check_windows "$expected"
 note "five stored notes at their places, sizes and translucency"
 
 # --- delete the fourth note with the delete strip, hide all, exit
-e2e_hover_until_outer 550 420
+e2e_hover_until_outer 550 420 650 420    # kept up from the right ghost
+e2e_keepalive_stop
 xdotool mousemove 488 420 click 1
 e2e_wait_for "the deleted note to go" count_notes 4
 e2e_choose_menu_item 5

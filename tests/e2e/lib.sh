@@ -274,18 +274,53 @@ e2e_hover() {
   xdotool mousemove "$1" "$2"
 }
 
-# Hovers (x, y) once the tool windows are gone, and waits until all five stand
-# (e2e_hover_until_outer) or the lock button does (e2e_hover_until_lock). The
-# caller moves onto one of them at once, which keeps them up.
+# The tool windows go about a second after the last mouse move over them,
+# which is short on a loaded machine. e2e_keepalive_start X Y moves the pointer
+# to and fro around (X, Y), a point on one of them, every 0.1 s, which keeps
+# them up until e2e_keepalive_stop.
+E2E_KEEPALIVE=""
+e2e_keepalive_start() {
+  e2e_keepalive_stop
+  (trap - ERR; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
+  E2E_KEEPALIVE=$!
+  E2E_PIDS+=($E2E_KEEPALIVE)
+}
+e2e_keepalive_stop() {
+  [ -n "$E2E_KEEPALIVE" ] || return 0
+  kill "$E2E_KEEPALIVE" 2>/dev/null || true
+  wait "$E2E_KEEPALIVE" 2>/dev/null || true
+  E2E_KEEPALIVE=""
+}
+
+# e2e_hover_until_outer X Y KX KY: once the tool windows are gone, hovers the
+# note at (X, Y), keeps the tool windows up from (KX, KY) on (a point of one of
+# them, say the right ghost) and waits until all five stand. The keeping goes on
+# until e2e_keepalive_stop.
 e2e_hover_until_outer() {
+  e2e_keepalive_stop
   e2e_wait_for "the tool windows to go" e2e_no_outer
   e2e_hover "$1" "$2"
+  sleep 0.1
+  e2e_keepalive_start "$3" "$4"
   e2e_wait_for "the tool windows around the note at $1,$2" e2e_all_outer
 }
+# The same for a hover that shows the lock button alone; (KX, KY) must be a
+# point of the button (see e2e_lock_point).
 e2e_hover_until_lock() {
+  e2e_keepalive_stop
   e2e_wait_for "the tool windows to go" e2e_no_outer
   e2e_hover "$1" "$2"
+  sleep 0.1
+  e2e_keepalive_start "$3" "$4"
   e2e_wait_for "the lock button at the note at $1,$2" e2e_lock_shown
+}
+# "x y": a point of the lock button, relative to its top-left corner, where the
+# picture is not see-through (clicks and moves on magenta pixels fall through
+# to what lies behind); the one nearest the middle of the lower part.
+e2e_lock_point() {
+  convert "$E2E_APP/lock.bmp" txt:- | awk 'NR > 1 && $3 != "#FF00FF" {
+    split($1, p, /[,:]/); d = (p[1] - 12) ^ 2 + (p[2] - 14) ^ 2; if (best == "" || d < best) {best = d; x = p[1]; y = p[2]} }
+    END {print x, y}'
 }
 
 # The pixels of a screen area as lines "x,y r g b" in row order.

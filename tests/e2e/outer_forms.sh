@@ -21,20 +21,18 @@ e2e_wait_for "the stored note" one_note
 note_id=$(e2e_windows FormHusen)
 
 n_outer() { e2e_outer_count; }
-hover_note() { e2e_hover_until_outer 175 215; }
-
-# Keeps the tool windows up by moving the pointer over the right ghost.
-mover_start() {
-  (trap - ERR; while :; do xdotool mousemove 300 210; sleep 0.1; xdotool mousemove 320 220; sleep 0.1; done) &
-  MOVER=$!
-  E2E_PIDS+=($MOVER)
+# Hovers the note; the pointer then moves to and fro over the right ghost, which
+# keeps the tool windows up until e2e_keepalive_stop.
+hover_note() { e2e_hover_until_outer 175 215 300 210; }
+activate_xmessage() {
+  xdotool windowactivate "$xmsg" 2>/dev/null || true
+  xmessage_active() { xprop -root _NET_ACTIVE_WINDOW | grep -q "$(printf '0x%x' "$xmsg")"; }
+  e2e_wait_for "xmessage to become the active window" xmessage_active
 }
-mover_stop() { kill "$MOVER"; wait "$MOVER" 2>/dev/null || true; }
 
 # --- placement, read in one look while the pointer moves over the right ghost
-xdotool windowactivate --sync "$xmsg"
+activate_xmessage
 hover_note
-mover_start
 e2e_snapshot
 declare -A expected=(
   [FormOuterLeft]="76 200 24 30"      # delete strip against the note's left edge
@@ -60,7 +58,7 @@ above_xmessage() {
   done
 }
 above_xmessage "after the hover"
-xdotool windowactivate --sync "$xmsg"
+activate_xmessage
 sleep 0.3
 e2e_snapshot
 [ "$(e2e_snap_count FormOuterLeft)" = 1 ] || fail "the tool windows went while the pointer moved over the right ghost"
@@ -78,13 +76,15 @@ note "the tool windows stay above an activated window and off the taskbar"
 # finds them gone proves nothing; the measurement is then repeated.
 sleep 1.5
 [ "$(n_outer)" = 5 ] || fail "the tool windows went while the pointer kept moving over the right ghost (2 s)"
-mover_stop
 measured=""
 for attempt in 1 2 3; do
-  e2e_all_outer || { hover_note; xdotool mousemove 300 215; }
+  e2e_all_outer || hover_note
+  e2e_keepalive_stop
   before=$(e2e_now_ms)
   xdotool mousemove 310 212      # the last move, onto the right ghost
   after=$(e2e_now_ms)
+  # (gone already: they went before the move reached them; again)
+  [ "$(n_outer)" = 5 ] || { note "the tool windows went before the last move; again"; continue; }
   while [ $(($(e2e_now_ms) - before)) -lt 850 ]; do sleep 0.02; done
   n=$(n_outer); seen=$(e2e_now_ms)
   if [ "$n" != 5 ]; then
@@ -104,6 +104,7 @@ note "the tool windows stay while the pointer moves over them and go ~1 s after 
 
 # --- a click on the delete strip hides the note; Undelete brings it back
 hover_note
+e2e_keepalive_stop
 xdotool mousemove 88 215 click 1
 no_note() { [ "$(e2e_window_count FormHusen)" = 0 ]; }
 e2e_wait_for "the note to go after a click on the delete strip" no_note
@@ -117,20 +118,20 @@ note "delete strip deletes, Undelete restores"
 # the lock button alone
 # A point of the lock picture that is not see-through (clicks on magenta pixels
 # fall through to what lies behind).
-read -r px py <<<"$(convert "$E2E_APP/lock.bmp" txt:- | awk 'NR > 1 && $3 != "#FF00FF" {
-  split($1, p, /[,:]/); d = (p[1] - 12) ^ 2 + (p[2] - 14) ^ 2; if (best == "" || d < best) {best = d; x = p[1]; y = p[2]} }
-  END {print x, y}')"
+read -r px py <<<"$(e2e_lock_point)"
 lock_click() {
+  e2e_keepalive_stop
   xdotool mousemove $((76 + px)) $((232 + py)) click 1
   e2e_wait_for "the tool windows to go after a click on the lock" e2e_no_outer
 }
 hover_note
 lock_click
-e2e_hover_until_lock 175 215
+e2e_hover_until_lock 175 215 $((76 + px)) $((232 + py))
 sleep 0.3
 [ "$(n_outer)" = 1 ] || fail "locked by the lock button, a hover shows $(n_outer) tool windows"
 lock_click
 hover_note
+e2e_keepalive_stop
 note "the lock button locks (lock button alone on a hover) and unlocks"
 
 # --- no error report so far, and the files are written at Exit
@@ -158,11 +159,10 @@ e2e_wait_for "the two stored notes" two_notes
 sleep 0.3
 e2e_area_pixels 76 232 24 24 >"$E2E_TMP/behind.txt"
 hover_note
-mover_start
 sleep 1
 e2e_area_pixels 76 232 24 24 >"$E2E_TMP/button.txt"
 extra=$(unexpected_windows)
-mover_stop
+e2e_keepalive_stop
 [ -z "$extra" ] || fail "started from another folder, a hover shows an unexpected window: $extra"
 convert "$E2E_APP/lock.bmp" -depth 8 txt:- | awk 'NR > 1 {
   split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",");

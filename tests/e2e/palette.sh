@@ -17,27 +17,22 @@ cmp "$E2E_TMP/default.colors" "$E2E_APP/wrenpad.colors" >&2 ||
   fail "wrenpad.colors ($(stat -c %s "$E2E_APP/wrenpad.colors") bytes) differs from the seven default lines: $(cat -A "$E2E_APP/wrenpad.colors")"
 note "wrenpad.colors created with the seven default colours (65 bytes)"
 
-# Keeps the tool windows up by moving the pointer over the right ghost.
-mover_start() {
-  (trap - ERR; while :; do xdotool mousemove 300 210; sleep 0.1; xdotool mousemove 320 220; sleep 0.1; done) &
-  MOVER=$!
-  E2E_PIDS+=($MOVER)
-}
-mover_stop() { kill "$MOVER"; wait "$MOVER" 2>/dev/null || true; }
+# Hovers the note; the pointer then moves to and fro over the right ghost, which
+# keeps the tool windows up until e2e_keepalive_stop.
+hover_note() { e2e_hover_until_outer 175 215 300 210; }
 
 # swatches N: hovers the note, checks that the strip above it is N swatches of
 # 24x24 at (100, 174), each of one colour; sets SWATCHES to their colours, left
 # to right.
 swatches() {
   local n=$1
-  e2e_hover_until_outer 175 215
-  mover_start
+  hover_note
   e2e_snapshot
   [ "$(e2e_snap_geometry FormOuterTop)" = "100 174 $((24 * n)) 24" ] ||
-    { mover_stop; fail "colour strip at '$(e2e_snap_geometry FormOuterTop)', expected 100 174 $((24 * n)) 24"; }
+    fail "colour strip at '$(e2e_snap_geometry FormOuterTop)', expected 100 174 $((24 * n)) 24"
   sleep 0.3
   e2e_area_pixels 100 174 $((24 * n)) 24 >"$E2E_TMP/strip.txt"
-  mover_stop
+  e2e_keepalive_stop
   : >"$E2E_TMP/strip-errors.txt"
   awk -v errors="$E2E_TMP/strip-errors.txt" '{ split($1, p, ","); i = int((p[1] - 100) / 24); c = $2 " " $3 " " $4
          if (!(i in col)) col[i] = c; else if (col[i] != c && !bad[i]++) print "swatch " i + 1 " is not of one colour: " col[i] " and " c " at " $1 > errors }
@@ -66,7 +61,8 @@ fill_is() { [ "$(fill)" = "$1" ]; }
 click_swatch() {
   local x=$((100 + 24 * ($1 - 1) + 12)) attempt moved n seen
   for attempt in 1 2 3; do
-    e2e_hover_until_outer 175 215
+    hover_note
+    e2e_keepalive_stop
     moved=$(e2e_now_ms)
     xdotool mousemove "$x" 186
     [ "$(e2e_outer_count)" = 5 ] || continue     # too late: they went before the move
@@ -104,15 +100,18 @@ swatches 3; got=("${SWATCHES[@]}")
 menu_fault=""
 click_swatch 1
 xdotool mousemove 1012 12 click 3
-e2e_wait_for "the tray menu after a click on a swatch" e2e_menu_open
+menu_seen=""
+for i in $(seq 30); do e2e_menu_open && { menu_seen=1; break; }; sleep 0.1; done
 e2e_wait_for "the tool windows to go" e2e_no_outer
 sleep 0.5
-if ! e2e_menu_open; then
-  menu_fault="the tray menu, opened within a second after a click on a colour swatch, closed by itself when the tool windows went"
-  note "FAULT: $menu_fault"
+if [ -z "$menu_seen" ]; then
+  menu_fault="the tray menu, right-clicked while the tool windows stood after a click on a colour swatch, did not open (or closed at once)"
+elif ! e2e_menu_open; then
+  menu_fault="the tray menu, opened while the tool windows stood after a click on a colour swatch, closed by itself when they went"
 else
   xdotool key Escape
 fi
+[ -z "$menu_fault" ] || note "FAULT: $menu_fault"
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
 cmp -s "$E2E_TMP/own.colors" "$E2E_APP/wrenpad.colors" || fail "the program rewrote an existing wrenpad.colors"

@@ -74,8 +74,9 @@ note "New shows a 178x33 note at 0,0 without a taskbar entry"
 # the press; the moves wait until it has (it hides the tool windows then).
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 i
-  e2e_hover_until_outer "$x" "$y"
-  xdotool mousedown 1
+  e2e_hover_until_outer "$x" "$y" 250 15    # kept up from the right ghost
+  e2e_keepalive_stop
+  xdotool mousemove "$x" "$y" mousedown 1
   e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
   for i in 1 2 3 4 5; do xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5)); sleep 0.05; done
   xdotool mouseup 1
@@ -113,10 +114,17 @@ note "HideAll hides and ShowAll shows both notes"
 
 # --- Lock from the menu: while locked a hover shows the lock button alone
 # hover_shows N: hover note A and wait for the lock button; N tool windows in all.
+# They are kept up from the right ghost, or from the lock button while locked.
+read -r lock_x lock_y <<<"$(e2e_lock_point)"
 hover_shows() {
-  if [ "$1" = 5 ]; then e2e_hover_until_outer 219 96; else e2e_hover_until_lock 219 96; fi
-  sleep 0.2
+  if [ "$1" = 5 ]; then
+    e2e_hover_until_outer 219 96 350 95
+  else
+    e2e_hover_until_lock 219 96 $((106 + lock_x)) $((115 + lock_y))
+  fi
+  sleep 0.3
   local n; n=$(e2e_outer_count)
+  e2e_keepalive_stop
   [ "$n" = "$1" ] || fail "a hover showed $n tool windows, expected $1"
 }
 hover_shows 5
