@@ -22,7 +22,7 @@ template <class Widget> class TControl : public Widget {
 public:
     TControl(QWidget* parent, const QString& name) : Widget(parent) { this->setObjectName(name); }
 
-    const QString Name() const { return this->objectName(); }
+    QString Name() const { return this->objectName(); }
     int Left() const { return this->x(); }
     int Top() const { return this->y(); }
     int Width() const { return this->width(); }

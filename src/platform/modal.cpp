@@ -69,7 +69,7 @@ int ShowModal(TForm* form) {
                     answer(form);
                 }
             });
-            answerTimer.start(0);
+            answerTimer.start(5);
         }
         // Hiding the form ends the loop as Cancel too.
         QTimer watcher;
