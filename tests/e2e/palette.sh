@@ -101,7 +101,8 @@ menu_fault=""
 click_swatch 1
 xdotool mousemove 1012 12 click 3
 menu_seen=""
-for i in $(seq 30); do e2e_menu_open && { menu_seen=1; break; }; sleep 0.1; done
+deadline=$(($(e2e_now_ms) + 3000))
+while [ "$(e2e_now_ms)" -lt "$deadline" ]; do e2e_menu_open && { menu_seen=1; break; }; sleep 0.05; done
 e2e_wait_for "the tool windows to go" e2e_no_outer
 sleep 0.5
 if [ -z "$menu_seen" ]; then
