@@ -8,6 +8,12 @@
 #include "husen.h"
 
 namespace {
+// A note is never fitted larger than this in either direction (more than a 4K
+// screen). Without a bound a pasted paragraph on one line would ask for a
+// picture tens of thousands of pixels wide, which cannot be drawn; the text
+// beyond the edge is cut like any text wider than its note.
+constexpr int MaxFittedSide = 4096;
+
 std::vector<QPoint> Outline(int w, int h) { return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}}; }
 } // namespace
 
@@ -22,8 +28,8 @@ void TFormHusen::FitToText() {
         sumH += Canvas().TextHeight(line);
     }
     // A negative margin can make a size negative; the window then has no area.
-    SetClientWidth(maxW + 2 * m);
-    SetClientHeight(sumH + 2 * m);
+    SetClientWidth(std::min(maxW + 2 * m, MaxFittedSide));
+    SetClientHeight(std::min(sumH + 2 * m, MaxFittedSide));
 }
 
 void TFormHusen::Render() {

@@ -412,6 +412,21 @@ private slots:
         QCOMPARE(PixelAt(image, 170, 20), QColor(255, 128, 0));
         QCOMPARE(BorderPixelsNotOf(image, QColor(178, 90, 0)), QStringList());
     }
+
+    void aVeryLongLineFitsWithinABoundAndDraws_data() {
+        QTest::addColumn<bool>("antiAlias");
+        QTest::newRow("plain") << false;
+        QTest::newRow("anti-aliased") << true;
+    }
+    void aVeryLongLineFitsWithinABoundAndDraws() {
+        QFETCH(bool, antiAlias);
+        TFormHusen* note = NewNote({QString(10000, QLatin1Char('w')), "x"}, {178, 33}, Pale, antiAlias);
+        note->FitToText();
+        QCOMPARE(note->Width(), 4096);
+        QCOMPARE(note->Height(), 2 * note->Canvas().TextHeight("x") + 10);
+        note->Render();
+        QCOMPARE(program->errors, QStringList());
+    }
 };
 
 QTEST_MAIN(TestRendering)
