@@ -3,8 +3,9 @@
 # helpers that read windows, the stacking order and pixels.
 # Usage: source lib.sh; e2e_start_display; e2e_start_program; ...; e2e_pass
 set -eEuo pipefail
-# A command that fails unexpectedly names itself before the script ends.
-trap 'echo "FAIL: line $LINENO of $(basename "$0"): $BASH_COMMAND" >&2' ERR
+# A command that fails unexpectedly names itself before the script ends (only
+# in the script's own shell: inside $(...) a failure may be expected).
+trap '[ "$BASH_SUBSHELL" != 0 ] || echo "FAIL: line $LINENO of $(basename "$0"): $BASH_COMMAND" >&2' ERR
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
@@ -223,10 +224,6 @@ e2e_snap_geometry() {
 e2e_snap_count() { e2e_snap_geometry "$1" | grep -c . || true; }
 # From the last snapshot: the stacking index (0 = bottom) of the window with id $1.
 e2e_snap_stack_index() { awk -v id="$1" '$2 == id {print $1}' <<<"$E2E_SNAP"; }
-# Ids (decimal) of all windows titled exactly $1, mapped or not, in one request.
-e2e_all_ids() {
-  e2e_tree | perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$1"'\E":/'
-}
 
 # The five tool windows around a hovered note, by title. The program makes
 # their X windows when it first shows them; e2e_learn_outer_ids then finds
@@ -332,10 +329,10 @@ e2e_area_pixels() {
 }
 
 # After New the program may open its editor on the new note; closes it with
-# Escape (as Cancel) when it appears within a second.
+# Escape (as Cancel) when it appears within a second and a half.
 e2e_dismiss_editor() {
-  local i
-  for i in $(seq 20); do
+  local deadline=$(($(e2e_now_ms) + 1500))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
     if [ -n "$(e2e_windows 'Wrenpad Edit')" ]; then
       xdotool key Escape
       e2e_wait_for "the editor to close" e2e_no_editor
