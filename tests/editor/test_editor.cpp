@@ -64,7 +64,8 @@ QSize FittedSize(const QStringList& lines, const TFont& font) {
     int width = 0;
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    return QSize(width + 10, metrics.height() * int(lines.size()) + 10);
+    // A note is fitted to at most 4096 pixels a side.
+    return QSize(std::min(width + 10, 4096), std::min(metrics.height() * int(lines.size()) + 10, 4096));
 }
 
 void SetAlpha(TFormHusen* note, int alpha) {
