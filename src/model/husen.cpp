@@ -18,7 +18,9 @@ THusen::~THusen() {
     delete Form;
 }
 
-void THusen::Edit() { Form->EditNote(); }
+void THusen::Edit() {
+    Form->EditNote();
+}
 
 void THusen::ShowNote() {
     if (Deleted)
@@ -27,9 +29,13 @@ void THusen::ShowNote() {
     Form->Show();
 }
 
-void THusen::SendToBack() { SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void THusen::SendToBack() {
+    SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
-THusenList::THusenList() { NextHusenId = 0; }
+THusenList::THusenList() {
+    NextHusenId = 0;
+}
 
 THusenList::~THusenList() {
     Clear();
@@ -62,8 +68,12 @@ THusen* THusenList::AddNextTo(bool below) {
     return note;
 }
 
-THusen* THusenList::AddBelow() { return AddNextTo(true); }
-THusen* THusenList::AddRight() { return AddNextTo(false); }
+THusen* THusenList::AddBelow() {
+    return AddNextTo(true);
+}
+THusen* THusenList::AddRight() {
+    return AddNextTo(false);
+}
 
 void THusenList::CopyStyle(TFormHusen* dest, const TFormHusen* source) {
     dest->SetTop(source->Top());

@@ -15,8 +15,8 @@ extern int NextHusenId;
 
 class THusen {
 public:
-    THusen();   // a new, hidden note window with the next id
-    ~THusen();  // destroys the window
+    THusen();  // a new, hidden note window with the next id
+    ~THusen(); // destroys the window
     THusen(const THusen&) = delete;
     THusen& operator=(const THusen&) = delete;
 
@@ -44,7 +44,7 @@ public:
 
     int Current = 0;
     std::vector<std::unique_ptr<THusen>> Notes;
-    std::vector<THusen*> Trash;  // the undelete stack; refers to notes in Notes
+    std::vector<THusen*> Trash; // the undelete stack; refers to notes in Notes
     int BorderWidth = 5;
     int HusenSpace = 5;
     int GridSize = 10;

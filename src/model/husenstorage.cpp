@@ -14,9 +14,13 @@ namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 } // namespace
 
-QString THusen::GetEncodedText() const { return EncodeLines(Form->Lines); }
+QString THusen::GetEncodedText() const {
+    return EncodeLines(Form->Lines);
+}
 
-void THusen::SetEncodedText(const QString& text) { Form->Lines = DecodeLines(text); }
+void THusen::SetEncodedText(const QString& text) {
+    Form->Lines = DecodeLines(text);
+}
 
 void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
     int x = ini.ReadInteger(section, QStringLiteral("x"), -1);
@@ -88,8 +92,9 @@ void THusenList::LoadNotes(const QString& fileName) {
         }
     }
     if (!failures.isEmpty())
-        ErrorBox::Show(QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
-                           .arg(fileName, failures.join(QLatin1Char('\n'))));
+        ErrorBox::Show(
+            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
+                .arg(fileName, failures.join(QLatin1Char('\n'))));
 }
 
 void THusenList::SaveNotes(const QString& fileName) {

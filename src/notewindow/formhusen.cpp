@@ -27,7 +27,9 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
     OnDestroy = [this] { FormDestroy(); };
     OnShow = [this] { FormShow(); };
     OnPaint = [this] { FormPaint(); };
-    OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { FormMouseDown(b, s, x, y); };
+    OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        FormMouseDown(b, s, x, y);
+    };
     OnMouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
     OnMouseEnter = [this] { FormMouseEnter(); };
     OnDblClick = [this] { FormDblClick(); };
@@ -47,7 +49,9 @@ void TFormHusen::FormDestroy() {
     RenderBitmap.reset();
 }
 
-void TFormHusen::FormShow() { SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void TFormHusen::FormShow() {
+    SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 void TFormHusen::FormPaint() {
     if (RenderBitmap)
@@ -98,7 +102,9 @@ void TFormHusen::FormMouseEnter() {
     FormMain->StartHideCountdown();
 }
 
-void TFormHusen::FormDblClick() { EditNote(); }
+void TFormHusen::FormDblClick() {
+    EditNote();
+}
 
 void SnapToGrid(TForm* form) {
     int grid = HusenList->GridSize;

@@ -14,10 +14,14 @@ namespace {
 // beyond the edge is cut like any text wider than its note.
 constexpr int MaxFittedSide = 4096;
 
-std::vector<QPoint> Outline(int w, int h) { return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}}; }
+std::vector<QPoint> Outline(int w, int h) {
+    return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}};
+}
 } // namespace
 
-TColor TFormHusen::DarkenColor(double factor) const { return ::DarkenColor(Color(), factor); }
+TColor TFormHusen::DarkenColor(double factor) const {
+    return ::DarkenColor(Color(), factor);
+}
 
 void TFormHusen::FitToText() {
     int m = HusenList->HusenSpace;

@@ -33,7 +33,9 @@ void TFormOuterBottom::FormCreate() {
     SetHeight(24);
 }
 
-void TFormOuterBottom::FormPaint() { PaintHatch(this); }
+void TFormOuterBottom::FormPaint() {
+    PaintHatch(this);
+}
 
 void TFormOuterBottom::FormClick() {
     FormMain->HideOuters();
@@ -61,7 +63,9 @@ void TFormOuterRight::FormCreate() {
     SetHeight(24);
 }
 
-void TFormOuterRight::FormPaint() { PaintHatch(this); }
+void TFormOuterRight::FormPaint() {
+    PaintHatch(this);
+}
 
 void TFormOuterRight::FormClick() {
     FormMain->HideOuters();

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 namespace {
-constexpr TColor LockKeyColor = 0xFF00FF;  // magenta
+constexpr TColor LockKeyColor = 0xFF00FF; // magenta
 
 // A user's own picture in the current folder wins; then the one installed
 // beside the program; then the one built into it.

@@ -31,7 +31,9 @@ TFormOuterLeft::TFormOuterLeft(const QString& name) : TForm(name, OuterStyle()) 
 
 TFormOuterLeft::TFormOuterLeft() : TFormOuterLeft(QStringLiteral("FormOuterLeft")) {}
 
-void TFormOuterLeft::FormCreate() { Gap = 2; }
+void TFormOuterLeft::FormCreate() {
+    Gap = 2;
+}
 
 void TFormOuterLeft::FormPaint() {}
 
@@ -40,7 +42,9 @@ void TFormOuterLeft::FormClick() {
     HusenList->DeleteCurrent();
 }
 
-void TFormOuterLeft::FormMouseMove(TShiftState, int, int) { FormMain->StartHideCountdown(); }
+void TFormOuterLeft::FormMouseMove(TShiftState, int, int) {
+    FormMain->StartHideCountdown();
+}
 
 void TFormOuterLeft::PlaceAround(int aLeft, int aTop, int, int aHeight) {
     SetLeft(aLeft - Width());

@@ -17,18 +17,21 @@ namespace {
 void CreatePaletteFile(const QString& fileName) {
     QFile file(fileName);
     QByteArray bytes = DefaultPaletteFileBytes();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 QByteArray ReadPaletteFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
     return bytes;
 }
 } // namespace

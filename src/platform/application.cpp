@@ -24,7 +24,9 @@ void OnTerminationSignal(int) {
 }
 } // namespace
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() {
+    Application = this;
+}
 
 TApplication::~TApplication() {
     DestroyForms();
@@ -93,7 +95,9 @@ QString TApplication::ExeName() const {
     return exeNameOverride_.isEmpty() ? QCoreApplication::applicationFilePath() : exeNameOverride_;
 }
 
-QString TApplication::Title() const { return ApplicationTitleFromPath(ExeName()); }
+QString TApplication::Title() const {
+    return ApplicationTitleFromPath(ExeName());
+}
 
 void TApplication::Dispatch(const std::function<void()>& handler) {
     try {
@@ -116,6 +120,10 @@ void TApplication::HandleException(const std::exception& error) {
     ErrorBox::Show(QString::fromUtf8(error.what()));
 }
 
-void TApplication::EnterModalLoop(QEventLoop* loop) { modalLoops_.append(loop); }
+void TApplication::EnterModalLoop(QEventLoop* loop) {
+    modalLoops_.append(loop);
+}
 
-void TApplication::LeaveModalLoop(QEventLoop* loop) { modalLoops_.removeAll(loop); }
+void TApplication::LeaveModalLoop(QEventLoop* loop) {
+    modalLoops_.removeAll(loop);
+}

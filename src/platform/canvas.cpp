@@ -21,7 +21,9 @@ void TCanvas::Detach() {
     external_ = nullptr;
 }
 
-void TCanvas::Finish() { own_.reset(); }
+void TCanvas::Finish() {
+    own_.reset();
+}
 
 QPainter* TCanvas::Painter() {
     if (external_)
@@ -59,7 +61,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
         return;
     }
     FillRect(left, top, right, bottom);
-    Polyline({{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}});
+    Polyline(
+        {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}});
 }
 
 void TCanvas::Polyline(const std::vector<QPoint>& points) {
@@ -69,7 +72,7 @@ void TCanvas::Polyline(const std::vector<QPoint>& points) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
     QPen pen(ColorToQColor(Pen.Color));
-    pen.setWidth(0);  // cosmetic: exactly one pixel
+    pen.setWidth(0); // cosmetic: exactly one pixel
     p->setPen(pen);
     p->drawPolyline(points.data(), static_cast<int>(points.size()));
     p->restore();
@@ -95,7 +98,9 @@ int TCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(Font.ToQFont()).horizontalAdvance(text);
 }
 
-int TCanvas::TextHeight(const QString&) const { return QFontMetrics(Font.ToQFont()).height(); }
+int TCanvas::TextHeight(const QString&) const {
+    return QFontMetrics(Font.ToQFont()).height();
+}
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     QPainter* p = Painter();

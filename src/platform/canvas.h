@@ -52,7 +52,7 @@ public:
     void Attach(QPaintDevice* device);
     void AttachPainter(QPainter* painter);
     void Detach();
-    void Finish();  // ends pending drawing on an attached device
+    void Finish(); // ends pending drawing on an attached device
     bool CanDraw() const { return device_ != nullptr || external_ != nullptr; }
 
 private:

@@ -27,7 +27,11 @@ void Show(const QString& message) {
     --showing;
 }
 
-void SetRecorder(Recorder recorder) { CurrentRecorder() = std::move(recorder); }
+void SetRecorder(Recorder recorder) {
+    CurrentRecorder() = std::move(recorder);
+}
 
-bool Showing() { return showing > 0; }
+bool Showing() {
+    return showing > 0;
+}
 } // namespace ErrorBox

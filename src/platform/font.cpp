@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
-int TFont::Size() const { return FontSizeFromHeight(Height, ScreenPixelsPerInch); }
+int TFont::Size() const {
+    return FontSizeFromHeight(Height, ScreenPixelsPerInch);
+}
 
-void TFont::SetSize(int points) { Height = FontHeightFromSize(points, ScreenPixelsPerInch); }
+void TFont::SetSize(int points) {
+    Height = FontHeightFromSize(points, ScreenPixelsPerInch);
+}
 
 QFont TFont::ToQFont() const {
     QFont font(Name);

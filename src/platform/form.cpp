@@ -5,9 +5,9 @@
 #include "windowstack.h"
 #include "x11.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QBitmap>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -17,36 +17,50 @@ namespace {
 Qt::WindowFlags FlagsFor(const TCreateParams& params) {
     Qt::WindowFlags flags = Qt::Window;
     if (params.DialogFrame)
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     else if (params.Popup)
         flags |= Qt::FramelessWindowHint;
+    // Windows of the top-most band are tools: a click on them must not take the
+    // focus, or the active window would vanish with them (closing an open menu).
     if (params.StaysOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+        flags |= Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
 
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return mbLeft;
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return std::nullopt;
     }
 }
 } // namespace
 
 TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     TShiftState state = 0;
-    if (modifiers & Qt::ShiftModifier) state |= ssShift;
-    if (modifiers & Qt::AltModifier) state |= ssAlt;
-    if (modifiers & Qt::ControlModifier) state |= ssCtrl;
-    if (buttons & Qt::LeftButton) state |= ssLeft;
-    if (buttons & Qt::RightButton) state |= ssRight;
-    if (buttons & Qt::MiddleButton) state |= ssMiddle;
+    if (modifiers & Qt::ShiftModifier)
+        state |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        state |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        state |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        state |= ssLeft;
+    if (buttons & Qt::RightButton)
+        state |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        state |= ssMiddle;
     return state;
 }
 
-TForm::TForm(const QString& name, TCreateParams params) : QWidget(nullptr, FlagsFor(params)), name_(name), params_(params) {
+TForm::TForm(const QString& name, TCreateParams params)
+    : QWidget(nullptr, FlagsFor(params)), name_(name), params_(params) {
     setObjectName(name);
     setWindowTitle(name);
     setMouseTracking(true);
@@ -57,7 +71,9 @@ TForm::TForm(const QString& name, TCreateParams params) : QWidget(nullptr, Flags
     WindowStack::Add(this);
 }
 
-TForm::~TForm() { WindowStack::Remove(this); }
+TForm::~TForm() {
+    WindowStack::Remove(this);
+}
 
 void TForm::DoCreate() {
     if (OnCreate)
@@ -69,10 +85,18 @@ void TForm::DoDestroy() {
         Application->Dispatch(OnDestroy);
 }
 
-void TForm::SetLeft(int value) { move(value, y()); }
-void TForm::SetTop(int value) { move(x(), value); }
-void TForm::SetWidth(int value) { resize(std::max(value, 0), height()); }
-void TForm::SetHeight(int value) { resize(width(), std::max(value, 0)); }
+void TForm::SetLeft(int value) {
+    move(value, y());
+}
+void TForm::SetTop(int value) {
+    move(x(), value);
+}
+void TForm::SetWidth(int value) {
+    resize(std::max(value, 0), height());
+}
+void TForm::SetHeight(int value) {
+    resize(width(), std::max(value, 0));
+}
 
 void TForm::SetBounds(int left, int top, int w, int h) {
     move(left, top);
@@ -102,7 +126,9 @@ void TForm::SetAlphaBlendValue(int value) {
     ApplyOpacity();
 }
 
-void TForm::ApplyOpacity() { setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0); }
+void TForm::ApplyOpacity() {
+    setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+}
 
 void TForm::Show() {
     if (!isVisible()) {
@@ -115,7 +141,9 @@ void TForm::Show() {
     SetWindowPos(this, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void TForm::Hide() { hide(); }
+void TForm::Hide() {
+    hide();
+}
 
 void TForm::SetModalResult(int result) {
     modalResult_ = result;
@@ -183,7 +211,9 @@ void TForm::MouseDown(QMouseEvent* event) {
     }
 }
 
-void TForm::mousePressEvent(QMouseEvent* event) { MouseDown(event); }
+void TForm::mousePressEvent(QMouseEvent* event) {
+    MouseDown(event);
+}
 
 void TForm::mouseDoubleClickEvent(QMouseEvent* event) {
     // The double click comes first, then the press that made it.

@@ -13,15 +13,23 @@
 #include <functional>
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TShiftFlag : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
+};
 using TShiftState = unsigned;
 
 // How the window is made: the style that the creation parameters choose.
 struct TCreateParams {
-    bool Popup = true;         // a plain pop-up: no caption, frame or system menu
-    bool DialogFrame = false;  // a dialog frame with a close box only
-    bool StaysOnTop = false;   // shown in the top-most band of windows
-    bool OnTaskbar = false;    // only the main form, when the application puts it there
+    bool Popup = true;        // a plain pop-up: no caption, frame or system menu
+    bool DialogFrame = false; // a dialog frame with a close box only
+    bool StaysOnTop = false;  // shown in the top-most band of windows
+    bool OnTaskbar = false;   // only the main form, when the application puts it there
 };
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };

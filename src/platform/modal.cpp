@@ -22,14 +22,21 @@ std::function<void(TForm*)>& DefaultAnswer() {
 } // namespace
 
 namespace ModalSeam {
-void AnswerNext(std::function<void(TForm*)> answer) { PendingAnswer() = std::move(answer); }
-bool HasPendingAnswer() { return static_cast<bool>(PendingAnswer()); }
-void SetDefaultAnswer(std::function<void(TForm*)> answer) { DefaultAnswer() = std::move(answer); }
+void AnswerNext(std::function<void(TForm*)> answer) {
+    PendingAnswer() = std::move(answer);
+}
+bool HasPendingAnswer() {
+    return static_cast<bool>(PendingAnswer());
+}
+void SetDefaultAnswer(std::function<void(TForm*)> answer) {
+    DefaultAnswer() = std::move(answer);
+}
 } // namespace ModalSeam
 
 int ShowModal(TForm* form) {
     if (form->isVisible() || form->modal_)
-        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal (%1)").arg(form->Name()));
+        throw EInvalidOperation(
+            QStringLiteral("Cannot make a visible window modal (%1)").arg(form->Name()));
 
     // The other windows of the program wait while the form is up; the tray icon
     // is not a form and stays usable.

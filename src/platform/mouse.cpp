@@ -25,6 +25,10 @@ QPoint CursorPos() {
 }
 } // namespace Mouse
 
-bool GetCursorPos(QPoint* position) { return Query(position); }
+bool GetCursorPos(QPoint* position) {
+    return Query(position);
+}
 
-QPoint ScreenToClient(const QWidget* window, QPoint screen) { return window->mapFromGlobal(screen); }
+QPoint ScreenToClient(const QWidget* window, QPoint screen) {
+    return window->mapFromGlobal(screen);
+}

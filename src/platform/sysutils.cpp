@@ -11,11 +11,15 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
     return path.left(dot) + extension;
 }
 
-QString ExtractFilePath(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString ExtractFilePath(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 bool FileExists(const QString& path) {
     QFileInfo info(path);
     return info.exists() && !info.isDir();
 }
 
-bool DeleteFile(const QString& path) { return QFile::remove(path); }
+bool DeleteFile(const QString& path) {
+    return QFile::remove(path);
+}

@@ -19,10 +19,16 @@ QSet<const TForm*>& TopMostSet() {
 } // namespace
 
 namespace WindowStack {
-QList<TForm*> Order() { return Stack(); }
-bool IsTopMost(const TForm* form) { return TopMostSet().contains(form); }
+QList<TForm*> Order() {
+    return Stack();
+}
+bool IsTopMost(const TForm* form) {
+    return TopMostSet().contains(form);
+}
 
-void Add(TForm* form) { Stack().append(form); }
+void Add(TForm* form) {
+    Stack().append(form);
+}
 
 void Remove(TForm* form) {
     Stack().removeAll(form);

@@ -17,7 +17,8 @@ xcb_connection_t* Connection() {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
     xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
@@ -26,13 +27,15 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 } // namespace
 
 namespace X11 {
-bool Available() { return Connection() != nullptr; }
+bool Available() {
+    return Connection() != nullptr;
+}
 
 void SkipTaskbarAndPager(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (!c)
         return;
-    window->winId();  // make sure the native window exists
+    window->winId(); // make sure the native window exists
     QWindow* handle = window->windowHandle();
     if (!handle)
         return;

@@ -16,8 +16,9 @@ QPixmap AppIconPixmap(int size) {
     p.setBrush(QColor(255, 230, 90));
     p.drawPolygon(sheet);
     p.setBrush(QColor(220, 180, 40));
-    p.drawPolygon(QPolygon({QPoint(last - 1, last - 1 - fold), QPoint(last - 1 - fold, last - 1 - fold),
-                            QPoint(last - 1 - fold, last - 1)}));
+    p.drawPolygon(
+        QPolygon({QPoint(last - 1, last - 1 - fold), QPoint(last - 1 - fold, last - 1 - fold),
+                  QPoint(last - 1 - fold, last - 1)}));
     // Three lines of "text".
     p.setPen(QColor(90, 70, 20));
     for (int i = 1; i <= 3; ++i) {

@@ -1,7 +1,7 @@
 #include "formmain.h"
 
-#include "application.h"
 #include "appicon.h"
+#include "application.h"
 #include "formedit.h"
 #include "husen.h"
 #include "inifile.h"
@@ -41,7 +41,9 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     OnDestroy = [this] { FormDestroy(); };
 }
 
-TFormMain::~TFormMain() { delete PopupMenu1; }
+TFormMain::~TFormMain() {
+    delete PopupMenu1;
+}
 
 void TFormMain::BuildMenu() {
     auto action = [this](const char* name, const char* caption, void (TFormMain::*handler)()) {
@@ -71,9 +73,13 @@ void TFormMain::BuildMenu() {
     PopupMenu1->AddItem(ActionExit);
 }
 
-bool TFormMain::IsLocked() const { return ActionLock->Checked(); }
+bool TFormMain::IsLocked() const {
+    return ActionLock->Checked();
+}
 
-void TFormMain::SetLocked(bool value) { ActionLock->SetChecked(value); }
+void TFormMain::SetLocked(bool value) {
+    ActionLock->SetChecked(value);
+}
 
 QString TFormMain::SettingsFileName() const {
     return ChangeFileExt(Application->ExeName(), QStringLiteral(".ini"));
@@ -124,10 +130,20 @@ void TFormMain::ActionNewExecute() {
     note->Edit();
 }
 
-void TFormMain::ActionExitExecute() { Application->Terminate(); }
-void TFormMain::ActionShowAllExecute() { HusenList->ShowAll(); }
-void TFormMain::ActionHideAllExecute() { HusenList->HideAll(); }
-void TFormMain::ActionUndoExecute() { HusenList->Undelete(); }
+void TFormMain::ActionExitExecute() {
+    Application->Terminate();
+}
+void TFormMain::ActionShowAllExecute() {
+    HusenList->ShowAll();
+}
+void TFormMain::ActionHideAllExecute() {
+    HusenList->HideAll();
+}
+void TFormMain::ActionUndoExecute() {
+    HusenList->Undelete();
+}
 
 // The action's own check mark has already been inverted; this applies it again.
-void TFormMain::ActionLockExecute() { SetLocked(ActionLock->Checked()); }
+void TFormMain::ActionLockExecute() {
+    SetLocked(ActionLock->Checked());
+}

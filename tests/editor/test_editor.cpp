@@ -65,7 +65,8 @@ QSize FittedSize(const QStringList& lines, const TFont& font) {
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
     // A note is fitted to at most 4096 pixels a side.
-    return QSize(std::min(width + 10, 4096), std::min(metrics.height() * int(lines.size()) + 10, 4096));
+    return QSize(std::min(width + 10, 4096),
+                 std::min(metrics.height() * int(lines.size()) + 10, 4096));
 }
 
 void SetAlpha(TFormHusen* note, int alpha) {

@@ -132,8 +132,9 @@ private slots:
     void newNeighbourWithoutCurrentKeepsTheDesign() {
         HusenList->Current = -1;
         THusen* made = HusenList->AddBelow();
-        QCOMPARE(QRect(made->Form->Left(), made->Form->Top(), made->Form->Width(), made->Form->Height()),
-                 QRect(0, 0, 178, 33));
+        QCOMPARE(
+            QRect(made->Form->Left(), made->Form->Top(), made->Form->Width(), made->Form->Height()),
+            QRect(0, 0, 178, 33));
         QVERIFY(made->Form->Visible());
     }
 

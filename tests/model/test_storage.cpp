@@ -78,20 +78,21 @@ private slots:
         QTest::addColumn<int>("color");
         QTest::addColumn<int>("alpha");
         QTest::addColumn<bool>("translucent");
-        QTest::newRow("all values") << QByteArray("x=30\ny=40\nw=100\nh=50\ncolor=65280\nalpha=200\n")
-                                    << QRect(30, 40, 100, 50) << 0x00FF00 << 200 << true;
-        QTest::newRow("no x and y") << QByteArray("w=100\n") << QRect(0, 0, 100, 33) << int(clBtnFace) << 255
-                                    << false;
-        QTest::newRow("negative x") << QByteArray("x=-40\ny=7\n") << QRect(0, 7, 178, 33) << int(clBtnFace)
-                                    << 255 << false;
+        QTest::newRow("all values")
+            << QByteArray("x=30\ny=40\nw=100\nh=50\ncolor=65280\nalpha=200\n")
+            << QRect(30, 40, 100, 50) << 0x00FF00 << 200 << true;
+        QTest::newRow("no x and y")
+            << QByteArray("w=100\n") << QRect(0, 0, 100, 33) << int(clBtnFace) << 255 << false;
+        QTest::newRow("negative x")
+            << QByteArray("x=-40\ny=7\n") << QRect(0, 7, 178, 33) << int(clBtnFace) << 255 << false;
         QTest::newRow("system colour") << QByteArray("color=-16777201\n") << QRect(0, 0, 178, 33)
                                        << int(clBtnFace) << 255 << false;
-        QTest::newRow("alpha 128") << QByteArray("alpha=128\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
-                                   << 128 << true;
-        QTest::newRow("alpha 255") << QByteArray("alpha=255\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
-                                   << 255 << false;
-        QTest::newRow("alpha 300") << QByteArray("alpha=300\n") << QRect(0, 0, 178, 33) << int(clBtnFace)
-                                   << 44 << true;
+        QTest::newRow("alpha 128")
+            << QByteArray("alpha=128\n") << QRect(0, 0, 178, 33) << int(clBtnFace) << 128 << true;
+        QTest::newRow("alpha 255")
+            << QByteArray("alpha=255\n") << QRect(0, 0, 178, 33) << int(clBtnFace) << 255 << false;
+        QTest::newRow("alpha 300")
+            << QByteArray("alpha=300\n") << QRect(0, 0, 178, 33) << int(clBtnFace) << 44 << true;
         QTest::newRow("not a number") << QByteArray("x=abc\nw=1 2\n") << QRect(0, 0, 178, 33)
                                       << int(clBtnFace) << 255 << false;
     }
@@ -181,7 +182,8 @@ private slots:
         QCOMPARE(HusenList->Count(), 200);
         for (int i = 0; i < 200; ++i) {
             TFormHusen* n = Note(i);
-            QCOMPARE(QRect(n->Left(), n->Top(), n->Width(), n->Height()), QRect(i, 2 * i, 100 + i, 30 + i));
+            QCOMPARE(QRect(n->Left(), n->Top(), n->Width(), n->Height()),
+                     QRect(i, 2 * i, 100 + i, 30 + i));
             QCOMPARE(n->Color(), i * 1000);
             QCOMPARE(n->Lines, QStringList({QString::number(i), "x"}));
         }
@@ -212,9 +214,12 @@ private slots:
         QTest::addColumn<int>("gridSize");
         QTest::addColumn<bool>("locked");
         QTest::newRow("no file") << QByteArray() << true << 10 << false;
-        QTest::newRow("grid abc") << QByteArray("[Settings]\nEnableGrid=abc\n") << true << 10 << false;
-        QTest::newRow("grid 0") << QByteArray("[Settings]\nEnableGrid=0\nGridSize=7\n") << false << 7 << false;
-        QTest::newRow("grid 2") << QByteArray("[settings]\nenablegrid=2\nLock=1\n") << true << 10 << true;
+        QTest::newRow("grid abc") << QByteArray("[Settings]\nEnableGrid=abc\n") << true << 10
+                                  << false;
+        QTest::newRow("grid 0") << QByteArray("[Settings]\nEnableGrid=0\nGridSize=7\n") << false
+                                << 7 << false;
+        QTest::newRow("grid 2") << QByteArray("[settings]\nenablegrid=2\nLock=1\n") << true << 10
+                                << true;
     }
     void settingsRead() {
         QFETCH(QByteArray, ini);
@@ -234,17 +239,20 @@ private slots:
     }
 
     void settingsFileKeepsWhatTheProgramDoesNotUse() {
-        QByteArray ini = "; my notes\r\n[Other]\r\nkey=value\r\n[Settings]\r\nHusenSpace=8\r\nMine=1\r\n";
+        QByteArray ini =
+            "; my notes\r\n[Other]\r\nkey=value\r\n[Settings]\r\nHusenSpace=8\r\nMine=1\r\n";
         Start({{"wrenpad.ini", ini}});
         QCOMPARE(HusenList->HusenSpace, 8);
         program->Exit();
         QByteArray saved = program->Read("wrenpad.ini");
-        for (const char* kept : {"; my notes", "[Other]", "key=value", "Mine=1", "HusenSpace=8", "Lock=0"})
+        for (const char* kept :
+             {"; my notes", "[Other]", "key=value", "Mine=1", "HusenSpace=8", "Lock=0"})
             QVERIFY2(saved.contains(kept), kept);
     }
 
     void aNoteThatCannotBeShownIsKeptAndTheRestLoad() {
-        Start({{"data.txt", "[0]\nx=1\ntext=first\n[1]\nw=40000\nh=40000\ntext=huge\n[2]\nx=3\ntext=third\n"}});
+        Start({{"data.txt",
+                "[0]\nx=1\ntext=first\n[1]\nw=40000\nh=40000\ntext=huge\n[2]\nx=3\ntext=third\n"}});
         QCOMPARE(HusenList->Count(), 3);
         QCOMPARE(program->errors.size(), 1);
         QVERIFY2(program->errors[0].contains("[1]"), qPrintable(program->errors[0]));

@@ -20,8 +20,8 @@ void Press(QWidget* w, Qt::MouseButton button, QPoint local) {
 }
 void MoveHeld(QWidget* w, Qt::MouseButton button, QPoint local) {
     QCursor::setPos(w->mapToGlobal(local));
-    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton, button,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)),
+                     Qt::NoButton, button, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 void Release(QWidget* w, Qt::MouseButton button, QPoint local) {
@@ -127,7 +127,7 @@ private slots:
     void movingWithoutButtonsChangesNothing() {
         TFormHusen* note = NewNote({100, 100});
         QCursor::setPos(note->mapToGlobal(QPoint(20, 10)));
-        QTest::mouseMove(note, {20, 10});  // the pointer comes onto the note
+        QTest::mouseMove(note, {20, 10}); // the pointer comes onto the note
         QVERIFY(FormOuterLock->Visible());
         FormMain->HideCountdown = 400;
         MoveHeld(note, Qt::NoButton, {30, 10});
@@ -160,8 +160,8 @@ private slots:
         QCOMPARE(FormOuterRight->geometry(), QRect(252, 200, 150, 30));
         QCOMPARE(FormOuterTop->geometry(), QRect(100, 174, 168, 24));
         QCOMPARE(FormOuterLock->geometry(), QRect(76, 232, 24, 24));
-        for (TForm* outer : QList<TForm*>{FormOuterLeft, FormOuterBottom, FormOuterRight, FormOuterTop,
-                                          FormOuterLock}) {
+        for (TForm* outer : QList<TForm*>{FormOuterLeft, FormOuterBottom, FormOuterRight,
+                                          FormOuterTop, FormOuterLock}) {
             QVERIFY(outer->Visible());
             QVERIFY(WindowStack::IsTopMost(outer));
         }
@@ -174,7 +174,8 @@ private slots:
         FormMain->SetLocked(true);
         note->FormMouseEnter();
         QVERIFY(FormOuterLock->Visible());
-        for (TForm* outer : QList<TForm*>{FormOuterLeft, FormOuterBottom, FormOuterRight, FormOuterTop})
+        for (TForm* outer :
+             QList<TForm*>{FormOuterLeft, FormOuterBottom, FormOuterRight, FormOuterTop})
             QVERIFY(!outer->Visible());
         QVERIFY(FormMain->Timer1->Enabled());
     }

@@ -420,7 +420,8 @@ private slots:
     }
     void aVeryLongLineFitsWithinABoundAndDraws() {
         QFETCH(bool, antiAlias);
-        TFormHusen* note = NewNote({QString(10000, QLatin1Char('w')), "x"}, {178, 33}, Pale, antiAlias);
+        TFormHusen* note =
+            NewNote({QString(10000, QLatin1Char('w')), "x"}, {178, 33}, Pale, antiAlias);
         note->FitToText();
         QCOMPARE(note->Width(), 4096);
         QCOMPARE(note->Height(), 2 * note->Canvas().TextHeight("x") + 10);

@@ -12,14 +12,18 @@
 #include <memory>
 
 namespace {
-QImage Shown(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Shown(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 void Click(QWidget* w, QPoint local) {
     QCursor::setPos(w->mapToGlobal(local));
     QTest::mouseClick(w, Qt::LeftButton, {}, local);
 }
 
-QList<TForm*> Outers() { return {FormOuterLeft, FormOuterBottom, FormOuterRight, FormOuterTop, FormOuterLock}; }
+QList<TForm*> Outers() {
+    return {FormOuterLeft, FormOuterBottom, FormOuterRight, FormOuterTop, FormOuterLock};
+}
 } // namespace
 
 class TestOuter : public QObject {
@@ -66,9 +70,9 @@ private slots:
         QTest::addColumn<QRect>("right");
         QTest::addColumn<QRect>("top");
         QTest::addColumn<QRect>("lock");
-        QTest::newRow("away from the edges") << QRect(100, 200, 150, 30) << QRect(76, 200, 24, 30)
-                                             << QRect(100, 232, 150, 30) << QRect(252, 200, 150, 30)
-                                             << QRect(100, 174, 168, 24) << QRect(76, 232, 24, 24);
+        QTest::newRow("away from the edges")
+            << QRect(100, 200, 150, 30) << QRect(76, 200, 24, 30) << QRect(100, 232, 150, 30)
+            << QRect(252, 200, 150, 30) << QRect(100, 174, 168, 24) << QRect(76, 232, 24, 24);
         QTest::newRow("left edge, nothing clamped")
             << QRect(0, 50, 178, 33) << QRect(-24, 50, 24, 33) << QRect(0, 85, 178, 33)
             << QRect(180, 50, 178, 33) << QRect(0, 24, 168, 24) << QRect(-24, 85, 24, 24);
@@ -175,7 +179,8 @@ private slots:
         if (reported) {
             QCOMPARE(QColor(lock.pixel(12, 12)), QColor(255, 255, 255));
             QTRY_VERIFY(!program->errors.isEmpty());
-            QVERIFY2(program->errors[0].contains(picture.fileName()), qPrintable(program->errors[0]));
+            QVERIFY2(program->errors[0].contains(picture.fileName()),
+                     qPrintable(program->errors[0]));
             // Paints while a report is on its way add none; a later paint reports again.
             program->errors.clear();
             Shown(FormOuterLock);
@@ -250,8 +255,9 @@ private slots:
         NewNote({100, 200, 150, 30})->FormMouseEnter();
         for (TForm* outer : Outers()) {
             FormMain->HideCountdown = 100;
-            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(outer->mapToGlobal(QPoint(3, 3))),
-                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3),
+                             QPointF(outer->mapToGlobal(QPoint(3, 3))), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(outer, &move);
             QCOMPARE(FormMain->HideCountdown, 1000);
         }

@@ -20,8 +20,9 @@ void ClickAtClientX(QWidget* strip, int x) {
     // The handler reads the pointer when it runs; the event's own position plays no part.
     QTest::mousePress(strip, Qt::LeftButton, {}, {10, 10});
     QCursor::setPos(strip->mapToGlobal(QPoint(x, 10)));
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(strip->mapToGlobal(QPoint(10, 10))),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10),
+                        QPointF(strip->mapToGlobal(QPoint(10, 10))), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(strip, &release);
 }
 } // namespace
@@ -35,8 +36,10 @@ private slots:
 
     void missingFileIsCreatedWithTheDefaults() {
         program = std::make_unique<ProgramFixture>();
-        QCOMPARE(program->Read("wrenpad.colors"),
-                 QByteArray("$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n"));
+        QCOMPARE(
+            program->Read("wrenpad.colors"),
+            QByteArray(
+                "$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n"));
         QCOMPARE(program->Read("wrenpad.colors").size(), 65);
         QCOMPARE(FormOuterTop->Colors, DefaultColors);
         QCOMPARE(FormOuterTop->size(), QSize(168, 24));
@@ -47,17 +50,19 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<Colors>("colors");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("error");  // part of the report, empty for none
-        QTest::newRow("CR LF") << QByteArray("$0000FF\r\n255\r\n") << Colors{0xFF, 255} << QSize(48, 24) << "";
+        QTest::addColumn<QString>("error"); // part of the report, empty for none
+        QTest::newRow("CR LF") << QByteArray("$0000FF\r\n255\r\n") << Colors{0xFF, 255}
+                               << QSize(48, 24) << "";
         QTest::newRow("LF") << QByteArray("1\n2\n3") << Colors{1, 2, 3} << QSize(72, 24) << "";
         QTest::newRow("CR") << QByteArray("1\r2\r") << Colors{1, 2} << QSize(48, 24) << "";
-        QTest::newRow("NUL ends the text") << QByteArray("1\r\n2\r\n\0junk\r\n", 13) << Colors{1, 2}
-                                           << QSize(48, 24) << "";
+        QTest::newRow("NUL ends the text")
+            << QByteArray("1\r\n2\r\n\0junk\r\n", 13) << Colors{1, 2} << QSize(48, 24) << "";
         QTest::newRow("empty file") << QByteArray("") << Colors{} << QSize(0, 24) << "";
-        QTest::newRow("extra empty line") << QByteArray("1\r\n2\r\n\r\n") << Colors{1, 2, 0} << QSize(24, 100)
-                                          << "'' is not a valid integer value";
-        QTest::newRow("bad line in the middle") << QByteArray("1\n12 \n3\n") << Colors{1, 0, 0}
-                                                << QSize(24, 100) << "'12 ' is not a valid integer value";
+        QTest::newRow("extra empty line") << QByteArray("1\r\n2\r\n\r\n") << Colors{1, 2, 0}
+                                          << QSize(24, 100) << "'' is not a valid integer value";
+        QTest::newRow("bad line in the middle")
+            << QByteArray("1\n12 \n3\n") << Colors{1, 0, 0} << QSize(24, 100)
+            << "'12 ' is not a valid integer value";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF$FF\r\n1\r\n") << Colors{0, 0}
                                          << QSize(24, 100) << "$FF' is not a valid integer value";
     }
@@ -89,7 +94,8 @@ private slots:
         QFETCH(QString, kind);
         // The process's memory at address 0 opens as a file and fails when read.
         program = std::make_unique<ProgramFixture>(
-            kind == "folder" ? Files{{"wrenpad.colors/", ""}} : Files{{"wrenpad.colors@", "/proc/self/mem"}});
+            kind == "folder" ? Files{{"wrenpad.colors/", ""}}
+                             : Files{{"wrenpad.colors@", "/proc/self/mem"}});
         QVERIFY(FormOuterTop->Colors.isEmpty());
         QCOMPARE(FormOuterTop->size(), QSize(24, 100));
         QCOMPARE(FormOuterTop->Color(), clRed);
@@ -105,8 +111,13 @@ private slots:
         note->Form->FormMouseEnter();
         QImage strip = FormOuterTop->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(strip.size(), QSize(168, 24));
-        QList<QColor> expected{{255, 128, 128}, {255, 255, 128}, {128, 255, 128}, {128, 128, 255},
-                               {255, 128, 255}, {255, 255, 255}, QApplication::palette().color(QPalette::Button)};
+        QList<QColor> expected{{255, 128, 128},
+                               {255, 255, 128},
+                               {128, 255, 128},
+                               {128, 128, 255},
+                               {255, 128, 255},
+                               {255, 255, 255},
+                               QApplication::palette().color(QPalette::Button)};
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(QColor(strip.pixel(i * 24, 0)), expected[i]);
             QCOMPARE(QColor(strip.pixel(i * 24 + 23, 23)), expected[i]);

@@ -44,7 +44,8 @@ class TestPlatform : public QObject {
 private slots:
     void initTestCase() {
         new TApplication();
-        ErrorBox::SetRecorder([this](const QString& caption, const QString& text) { boxes << caption + "|" + text; });
+        ErrorBox::SetRecorder(
+            [this](const QString& caption, const QString& text) { boxes << caption + "|" + text; });
     }
     void init() {
         boxes.clear();
@@ -58,7 +59,8 @@ private slots:
         Application->CreateForm(c);
         QCOMPARE(Application->MainForm(), static_cast<TForm*>(a));
         Application->DestroyForms();
-        QCOMPARE(journal, QStringList({"create 0", "create 1", "create 2", "destroy 2", "destroy 1", "destroy 0"}));
+        QCOMPARE(journal, QStringList({"create 0", "create 1", "create 2", "destroy 2", "destroy 1",
+                                       "destroy 0"}));
     }
 
     void theMostDerivedCreationHandlerRuns() {
@@ -73,8 +75,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("full stop appended") << "'x' is not a valid integer value"
                                             << "'x' is not a valid integer value.";
-        QTest::newRow("already ends in a full stop") << "Done." << "Done.";
-        QTest::newRow("ends in a bracket") << "Cannot open (x)" << "Cannot open (x)";
+        QTest::newRow("already ends in a full stop") << "Done."
+                                                     << "Done.";
+        QTest::newRow("ends in a bracket") << "Cannot open (x)"
+                                           << "Cannot open (x)";
     }
     void errorsLeavingAHandlerAreReported() {
         QFETCH(QString, message);
@@ -117,7 +121,7 @@ private slots:
     void bitmapBytesAreBlueGreenRed() {
         TBitmap bitmap;
         bitmap.SetSize(4, 2);
-        bitmap.Canvas().Brush.Color = 0x123456;  // red 56, green 34, blue 12
+        bitmap.Canvas().Brush.Color = 0x123456; // red 56, green 34, blue 12
         bitmap.Canvas().FillRect(0, 0, 4, 2);
         uint8_t* row = bitmap.ScanLine(1);
         QCOMPARE(row[0], uint8_t(0x12));
@@ -211,9 +215,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("plain") << "/opt/app/wrenpad" << "/opt/app/wrenpad.ini" << "/opt/app/";
-        QTest::newRow("with extension") << "/opt/app/wrenpad.exe" << "/opt/app/wrenpad.ini" << "/opt/app/";
-        QTest::newRow("dot in a folder") << "/opt/a.b/wrenpad" << "/opt/a.b/wrenpad.ini" << "/opt/a.b/";
+        QTest::newRow("plain") << "/opt/app/wrenpad"
+                               << "/opt/app/wrenpad.ini"
+                               << "/opt/app/";
+        QTest::newRow("with extension") << "/opt/app/wrenpad.exe"
+                                        << "/opt/app/wrenpad.ini"
+                                        << "/opt/app/";
+        QTest::newRow("dot in a folder") << "/opt/a.b/wrenpad"
+                                         << "/opt/a.b/wrenpad.ini"
+                                         << "/opt/a.b/";
     }
     void fileNames() {
         QFETCH(QString, path);

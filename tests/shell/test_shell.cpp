@@ -50,7 +50,7 @@ private slots:
     }
 
     void menuItemsInOrder() {
-        QStringList expected{"Settings", "-", "&New",      "-", "Lock", "&ShowAll",
+        QStringList expected{"Settings", "-", "&New",     "-", "Lock", "&ShowAll",
                              "&HideAll", "-", "Undelete", "-", "E&xit"};
         QCOMPARE(FormMain->PopupMenu1->Captions(), expected);
     }
@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(HusenList->Count(), 1);
         TFormHusen* note = HusenList->GetNote(0)->Form;
         QVERIFY(note->Visible());
-        QCOMPARE(QRect(note->Left(), note->Top(), note->Width(), note->Height()), QRect(0, 0, 178, 33));
+        QCOMPARE(QRect(note->Left(), note->Top(), note->Width(), note->Height()),
+                 QRect(0, 0, 178, 33));
         QCOMPARE(note->Id, 0);
     }
 
@@ -159,7 +160,7 @@ private slots:
         FormMain->ActionNew->Execute();
         FormMain->ActionNew->Execute();
         FormMain->ScheduleDelete(0);
-        FormMain->HideOuters();  // a press on a note within the same tick
+        FormMain->HideOuters(); // a press on a note within the same tick
         QVERIFY(!FormMain->Timer1->Enabled());
         QCOMPARE(FormMain->PendingDeleteId, 0);
         QVERIFY(!HusenList->GetNote(0)->Deleted);
@@ -186,7 +187,7 @@ private slots:
     }
 
     void realTimerHidesTheOutersAfterAboutASecond() {
-        QCursor::setPos(900, 700);  // away from the note, which would be entered again
+        QCursor::setPos(900, 700); // away from the note, which would be entered again
         FormMain->ActionNew->Execute();
         HusenList->GetNote(0)->Form->FormMouseEnter();
         QVERIFY(AnyOuterVisible());

@@ -22,7 +22,7 @@ public:
     // Destroys the forms as the program's end does (writes the files).
     void Exit();
 
-    QStringList errors;  // the texts of the error boxes shown
+    QStringList errors; // the texts of the error boxes shown
 
 private:
     QTemporaryDir dir_;
