@@ -7,6 +7,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -253,6 +254,13 @@ void TForm::enterEvent(QEnterEvent*) {
     // A disabled window (behind a modal form) gets no mouse input, entering included.
     if (OnMouseEnter && isEnabled())
         Application->Dispatch(OnMouseEnter);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A window the window manager minimises stays visible to the program.
+    if (!event->spontaneous())
+        emit Hidden();
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -106,6 +106,7 @@ public:
 
 signals:
     void ModalResultChanged();
+    void Hidden();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +116,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend int ShowModal(TForm* form);

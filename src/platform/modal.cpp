@@ -79,12 +79,7 @@ int ShowModal(TForm* form) {
             answerTimer.start(5);
         }
         // Hiding the form ends the loop as Cancel too.
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, &loop, [&] {
-            if (!form->isVisible())
-                loop.exit(0);
-        });
-        watcher.start(20);
+        QObject::connect(form, &TForm::Hidden, &loop, [&] { loop.exit(0); });
         if (!Application->Terminated() && form->modalResult_ == mrNone)
             loop.exec();
     } catch (...) {
