@@ -4,6 +4,7 @@
 // layout settings, and reads and writes the data and settings files.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,15 @@ public:
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);
     void SaveSettings(const QString& fileName);
+
+    // To be called after every change that the data file or the settings file
+    // keeps (a note made, edited, moved, recoloured, deleted or brought back; a
+    // setting): the main form then saves soon.
+    void Changed() {
+        if (OnChanged)
+            OnChanged();
+    }
+    std::function<void()> OnChanged;
 
 private:
     bool HasCurrent() const { return Current >= 0 && Current < Count(); }

@@ -188,6 +188,11 @@ void IniReadTest::decoding_data() {
         << "Utf8" << QString::fromUtf8("cafÃ©");
     QTest::newRow("byte-order mark then Windows-1252") << "bom_then_windows1252.ini"
                                                        << "Text" << QString::fromUtf8("café");
+    QTest::newRow("two byte-order marks skipped") << "two_boms.ini"
+                                                  << "Text" << QString::fromUtf8("café");
+    QTest::newRow("two byte-order marks then Windows-1252")
+        << "two_boms_then_windows1252.ini"
+        << "Text" << QString::fromUtf8("café");
 }
 
 void IniReadTest::decoding() {

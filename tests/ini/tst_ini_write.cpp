@@ -50,6 +50,7 @@ private slots:
     void noChangeLeavesFileAlone_data();
     void noChangeLeavesFileAlone();
     void windows1252FileRewrittenAsUtf8();
+    void rewriteWritesNoByteOrderMark();
     void freshDropsOldSections();
     void freshWithoutKeysWritesEmptyFile();
     void repeatedHeaderGetsNewKeysAtItsLastPlace();
@@ -242,6 +243,20 @@ void IniWriteTest::windows1252FileRewrittenAsUtf8() {
     ini.UpdateFile();
 
     QCOMPARE(ReadBytes(path), QByteArray("[S]\r\nText=caf\xC3\xA9\r\nEuro=\xE2\x82\xAC\r\n"));
+}
+
+// A file that an outside tool gave two marks keeps its first section and
+// comes back as plain UTF-8.
+void IniWriteTest::rewriteWritesNoByteOrderMark() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.txt");
+    WriteBytes(path, "\xEF\xBB\xBF\xEF\xBB\xBF[0]\r\ntext=one\r\n");
+
+    TIniFile ini(path);
+    ini.WriteString("0", "x", "1");
+    ini.UpdateFile();
+
+    QCOMPARE(ReadBytes(path), QByteArray("[0]\r\ntext=one\r\nx=1\r\n"));
 }
 
 void IniWriteTest::freshDropsOldSections() {

@@ -30,12 +30,14 @@ QString DecodeWindows1252(QByteArrayView bytes) {
 
 QString DecodeIniBytes(const QByteArray& bytes) {
     QByteArrayView body(bytes);
+    // Every leading mark goes: an outside tool that adds its own in front of
+    // ours leaves two, and a mark read as text would hide the first section.
     const QByteArrayView utf8Bom("\xEF\xBB\xBF");
-    if (body.startsWith(utf8Bom)) {
+    while (body.startsWith(utf8Bom)) {
         body = body.sliced(utf8Bom.size());
     }
     // Stateless: a sequence cut off at the end of the file counts as an error.
-    // ConvertInitialBom: the mark was skipped above; a second one is content.
+    // ConvertInitialBom: the marks were skipped above; one further on is content.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                     QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(body);

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-// A UTF-8 byte-order mark at the very start is skipped. The rest is decoded as
+// UTF-8 byte-order marks at the very start are skipped, however many there are. The rest is decoded as
 // UTF-8 when it is valid UTF-8 throughout; otherwise the whole rest is taken as
 // Windows-1252, which is what files saved by Western-European editors usually
 // are. Every byte then maps to some character, so a hand-edited file is never

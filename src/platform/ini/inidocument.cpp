@@ -164,5 +164,13 @@ QString IniDocument::Text() const {
             text += lineEnd;
         }
     }
+    // The file is UTF-8 without a byte-order mark. A U+FEFF at the very start
+    // would be taken for one when read, so it is not written; only a stray
+    // line before the first header can begin with it.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF)) {
+        ++marks;
+    }
+    text.remove(0, marks);
     return text;
 }

@@ -32,7 +32,7 @@ public:
     // its first header spells it.
     QStringList SectionNames() const;
 
-    // The whole document, every line ended by CR LF.
+    // The whole document, every line ended by CR LF, never starting with U+FEFF.
     QString Text() const;
 
 private:
