@@ -190,9 +190,8 @@ void IniReadTest::decoding_data() {
                                                        << "Text" << QString::fromUtf8("café");
     QTest::newRow("two byte-order marks skipped") << "two_boms.ini"
                                                   << "Text" << QString::fromUtf8("café");
-    QTest::newRow("two byte-order marks then Windows-1252")
-        << "two_boms_then_windows1252.ini"
-        << "Text" << QString::fromUtf8("café");
+    QTest::newRow("two byte-order marks then Windows-1252") << "two_boms_then_windows1252.ini"
+                                                            << "Text" << QString::fromUtf8("café");
 }
 
 void IniReadTest::decoding() {
