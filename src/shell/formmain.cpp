@@ -6,9 +6,10 @@
 #include "husen.h"
 #include "inifile.h"
 #include "sysutils.h"
+#include "wrenpadversion.h"
 
 TFormMain* FormMain = nullptr;
-const QString VersionText = QStringLiteral("Wrenpad Ver0.08");
+const QString VersionText = QStringLiteral("Wrenpad Ver") + QLatin1String(WrenpadVersion);
 
 namespace {
 TCreateParams MainFormStyle() {
