@@ -21,9 +21,25 @@ screen_size() {
 }
 screen_size 1024x768
 
+# The text of the error box with window id $1: a triple click on its text
+# selects it (the box's text is selectable by mouse), and the selection is read
+# back with xclip.
+e2e_box_text() {
+  set -- $(e2e_geometry "$1")
+  xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
+  sleep 0.3
+  xclip -o -selection primary
+}
+
 # "x y w h" of every note window, one a line, sorted.
 notes() { local w; for w in $(e2e_windows FormHusen); do e2e_geometry "$w"; done | sort -n; }
 notes_are() { [ "$(notes)" = "$1" ]; }
+# wait_notes WHAT EXPECTED: waits up to 15 s for the notes to be EXPECTED.
+wait_notes() {
+  local deadline=$(($(e2e_now_ms) + 15000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do notes_are "$2" && return 0; sleep 0.05; done
+  notes_are "$2" || fail "timed out waiting for $1; the notes are: $(notes | tr '\n' ';')"
+}
 # The value of a key of section [n] of the data file the program wrote.
 stored() { tr -d '\r' <"$E2E_APP/data.txt" | awk -v s="[$1]" -v k="$2" '/^\[/{in_s = $0 == s; next} in_s && index($0, k "=") == 1 {print substr($0, length(k) + 2)}'; }
 
@@ -34,7 +50,7 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
 e2e_start_program "$E2E_TMP/data.txt"
 expected="200 200 8 8
 846 300 178 33"
-e2e_wait_for "the far note on the screen and the sliver at 8 by 8 (notes: $(notes | tr '\n' ';'))" notes_are "$expected"
+wait_notes "the far note on the screen and the sliver at 8 by 8" "$expected"
 note "the note stored at x=2500 came up at 846,300, wholly on the screen; the 1x0 note at 8x8"
 
 # --- HusenSpace -30 in Settings: the error box names the field; no note changes
@@ -76,12 +92,12 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
   "[1]" x=300 y=300 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=stays" aa=0
 cp "$E2E_TMP/data.txt" "$E2E_APP/data.txt"
 e2e_start_program
-e2e_wait_for "the notes at 1400,1000 and 300,300 (notes: $(notes | tr '\n' ';'))" notes_are "300 300 178 33
+wait_notes "the notes at 1400,1000 and 300,300" "300 300 178 33
 1400 1000 178 33"
 screen_size 1024x768
 expected="300 300 178 33
 846 735 178 33"
-e2e_wait_for "the note pulled back to 846,735 (notes: $(notes | tr '\n' ';'))" notes_are "$expected"
+wait_notes "the note pulled back to 846,735" "$expected"
 note "shrinking the screen to 1024x768 pulled the note at 1400,1000 back to 846,735; the other stayed"
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
