@@ -1,6 +1,6 @@
 #pragma once
 // The screens: the primary display's size, the areas of all screens that
-// windows may use, and word when those areas change.
+// windows may use, and a call when those areas change.
 
 #include <QList>
 #include <QRect>

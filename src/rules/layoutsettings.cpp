@@ -15,9 +15,9 @@ int RangedValueFromText(const QString& label, const QString& text, LayoutRange r
         throw EConvertError(
             QStringLiteral("%1: '%2' is not a valid integer value").arg(label, text));
     if (*value < range.Min || *value > range.Max)
-        throw EConvertError(QStringLiteral("%1: '%2' is not a value from %3 to %4")
-                                .arg(label, text)
-                                .arg(range.Min)
-                                .arg(range.Max));
+        // One pass over the pattern, so no text can be taken for a placeholder.
+        throw EConvertError(
+            QStringLiteral("%1: '%2' is not a value from %3 to %4")
+                .arg(label, text, QString::number(range.Min), QString::number(range.Max)));
     return *value;
 }

@@ -66,6 +66,8 @@ void TestLayout::typedSettings_data() {
         row("not a number") << "abc" << 0 << label + ": 'abc' is not a valid integer value";
         row("trailing blank") << "12 " << 0 << label + ": '12 ' is not a valid integer value";
         row("empty") << "" << 0 << label + ": '' is not a valid integer value";
+        row("a placeholder-like text")
+            << "%1%2" << 0 << label + ": '%1%2' is not a valid integer value";
         row("beyond int") << "99999999999" << 0
                           << label + ": '99999999999' is not a valid integer value";
     }
