@@ -4,6 +4,7 @@
 # a report naming the field, and no note changes its size; a note that a
 # smaller screen leaves out of sight is pulled back onto it.
 source "$(dirname "$0")/lib.sh"
+command -v xclip >/dev/null || fail "xclip is missing (scripts/install-deps.sh installs it)"
 
 # Large enough to grow back to; the program starts on the 1024x768 of it.
 E2E_SCREEN=1600x1200 e2e_start_display
@@ -21,10 +22,10 @@ screen_size() {
 }
 screen_size 1024x768
 
-# The text of the error box with window id $1: a triple click on its text
-# selects it (the box's text is selectable by mouse), and the selection is read
-# back with xclip.
-e2e_box_text() {
+# The text of the error box with window id $1: a triple click on its text (the
+# one line right of the icon) selects it, the box's text being selectable by
+# mouse, and the selection is read back with xclip.
+box_text() {
   set -- $(e2e_geometry "$1")
   xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
   sleep 0.3
@@ -67,7 +68,7 @@ xdotool key Return
 e2e_wait_for "Enter to close Settings" no_settings
 e2e_wait_for "the error box" error_box_shown
 box=$(error_box)
-text=$(e2e_box_text "$box")
+text=$(box_text "$box")
 [ "$text" = "HusenSpace: '-30' is not a value from 0 to 100." ] || fail "the error box says '$text'"
 xdotool key Return
 no_error_box() { [ -z "$(error_box)" ]; }
