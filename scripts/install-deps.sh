@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libxcb1-dev libgl-dev
   libbenchmark-dev
-  xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick
+  xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip
   fonts-dejavu-core
 )
 

@@ -2,6 +2,8 @@
 
 #include "errors.h"
 #include "formhusen.h"
+#include "onscreen.h"
+#include "screen.h"
 #include "windowstack.h"
 
 int NextHusenId = 0;
@@ -31,6 +33,16 @@ void THusen::ShowNote() {
 
 void THusen::SendToBack() {
     SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool THusen::BringOnScreen() {
+    std::optional<QPoint> place = PlaceOnScreen(Form->Left(), Form->Top(), Form->Width(),
+                                                Form->Height(), Screen::AvailableAreas());
+    if (!place)
+        return false;
+    SetWindowPos(Form->Handle(), ZOrder::Unchanged, place->x(), place->y(), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    return true;
 }
 
 THusenList::THusenList() {
@@ -110,7 +122,11 @@ void THusenList::Undelete() {
     THusen* note = Trash.back();
     Trash.pop_back();
     note->Deleted = false;
+    // The screens may have changed while it was away.
+    bool moved = note->BringOnScreen();
     note->ShowNote();
+    if (moved)
+        Changed();
 }
 
 void THusenList::SelectById(int id) {
@@ -133,8 +149,15 @@ THusen* THusenList::GetTrash(int index) const {
 }
 
 void THusenList::ShowAll() {
-    for (auto& note : Notes)
+    // Notes hidden while the screens changed come back within reach.
+    bool moved = false;
+    for (auto& note : Notes) {
+        if (!note->Deleted)
+            moved = note->BringOnScreen() || moved;
         note->ShowNote();
+    }
+    if (moved)
+        Changed();
 }
 
 void THusenList::HideAll() {
@@ -145,6 +168,15 @@ void THusenList::HideAll() {
 void THusenList::SnapAllToGrid() {
     for (auto& note : Notes)
         SnapToGrid(note->Form);
+}
+
+void THusenList::BringShownNotesOnScreen() {
+    bool moved = false;
+    for (auto& note : Notes)
+        if (note->Form->Visible())
+            moved = note->BringOnScreen() || moved;
+    if (moved)
+        Changed();
 }
 
 void THusenList::SetCurrentColor(int color) {

@@ -28,6 +28,9 @@ public:
     // Renders and shows the note unless it is deleted.
     void ShowNote();
     void SendToBack();
+    // Moves a note that shows too little of itself on every screen wholly onto
+    // the nearest one; true when it moved.
+    bool BringOnScreen();
 
     void LoadFromIni(TIniFile& ini, const QString& section);
     // Writes nothing for a deleted note.
@@ -68,6 +71,10 @@ public:
     void ShowAll();
     void HideAll();
     void SnapAllToGrid();
+    // Brings every note on view that the screens show too little of back onto
+    // them (at start and when the screens change); hidden and deleted notes
+    // follow when they are shown again.
+    void BringShownNotesOnScreen();
     void SetCurrentColor(int color);
 
     void LoadNotes(const QString& fileName);

@@ -9,6 +9,8 @@
 #include "errors.h"
 #include "formhusen.h"
 #include "inifile.h"
+#include "layoutsettings.h"
+#include "notesize.h"
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -36,14 +38,16 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
     Form->AntiAlias = ini.ReadBool(section, QStringLiteral("aa"), false);
 
     // A negative stored value counts as absent: the window keeps its design value.
+    // A note stored smaller than a note can be (by an earlier version) comes back
+    // at the smallest size, so it can be seen and grabbed.
     if (x >= 0)
         Form->SetLeft(x);
     if (y >= 0)
         Form->SetTop(y);
     if (w >= 0)
-        Form->SetWidth(w);
+        Form->SetWidth(LoadedNoteSide(w));
     if (h >= 0)
-        Form->SetHeight(h);
+        Form->SetHeight(LoadedNoteSide(h));
     if (color >= 0)
         Form->SetColor(color);
     if (alpha >= 0) {
@@ -110,12 +114,17 @@ void THusenList::SaveNotes(const QString& fileName) {
     ini.UpdateFile();
 }
 
+// A value outside its range (a hand-edited file) is read as the nearest bound,
+// which the next save writes back.
 void THusenList::LoadSettings(const QString& fileName) {
     TIniFile ini(fileName);
-    HusenSpace = ini.ReadInteger(SettingsSection, QStringLiteral("HusenSpace"), 5);
-    BorderWidth = ini.ReadInteger(SettingsSection, QStringLiteral("BorderWidth"), 5);
+    HusenSpace = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("HusenSpace"), 5),
+                              HusenSpaceRange);
+    BorderWidth = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("BorderWidth"), 5),
+                               BorderWidthRange);
     EnableGrid = ini.ReadBool(SettingsSection, QStringLiteral("EnableGrid"), true);
-    GridSize = ini.ReadInteger(SettingsSection, QStringLiteral("GridSize"), 10);
+    GridSize = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("GridSize"), 10),
+                            GridSizeRange);
 }
 
 void THusenList::SaveSettings(const QString& fileName) {

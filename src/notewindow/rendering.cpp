@@ -6,14 +6,9 @@
 #include "boxfilter.h"
 #include "darkencolor.h"
 #include "husen.h"
+#include "notesize.h"
 
 namespace {
-// A note is never fitted larger than this in either direction (more than a 4K
-// screen). Without a bound a pasted paragraph on one line would ask for a
-// picture tens of thousands of pixels wide, which cannot be drawn; the text
-// beyond the edge is cut like any text wider than its note.
-constexpr int MaxFittedSide = 4096;
-
 std::vector<QPoint> Outline(int w, int h) {
     return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}};
 }
@@ -31,9 +26,10 @@ void TFormHusen::FitToText() {
         maxW = std::max(maxW, Canvas().TextWidth(line));
         sumH += Canvas().TextHeight(line);
     }
-    // A negative margin can make a size negative; the window then has no area.
-    SetClientWidth(std::min(maxW + 2 * m, MaxFittedSide));
-    SetClientHeight(std::min(sumH + 2 * m, MaxFittedSide));
+    // Never too small to be seen and grabbed, nor too large to be drawn; the
+    // text beyond the edge is cut.
+    SetClientWidth(FittedNoteSide(maxW + 2 * m));
+    SetClientHeight(FittedNoteSide(sumH + 2 * m));
 }
 
 void TFormHusen::Render() {

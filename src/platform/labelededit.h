@@ -15,6 +15,7 @@ public:
     QString Text() const { return text(); }
     void SetText(const QString& value) { setText(value); }
     QLabel* EditLabel() const { return label_; }
+    QString LabelCaption() const { return label_->text(); }
     void SetLabelCaption(const QString& caption);
 
 protected:

@@ -1,7 +1,44 @@
 #include "screen.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+
+namespace {
+std::function<void()> onAreasChanged;
+std::optional<QList<QRect>> areasForTesting;
+
+void Watch(QScreen* screen, QTimer* timer) {
+    QObject::connect(screen, &QScreen::availableGeometryChanged, timer,
+                     qOverload<>(&QTimer::start));
+}
+
+// One pending call for a burst of changes: a new monitor or a new resolution
+// reports the new size, then the panels' new work area, one after the other.
+// Made once per application, watching every screen there is and will be.
+QTimer* AreasChangedTimer() {
+    static QPointer<QTimer> timer;
+    if (timer)
+        return timer;
+    QTimer* t = new QTimer(qApp);
+    timer = t;
+    t->setSingleShot(true);
+    t->setInterval(0);
+    QObject::connect(t, &QTimer::timeout, [] {
+        if (onAreasChanged)
+            onAreasChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, t, [t](QScreen* screen) {
+        Watch(screen, t);
+        t->start();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, t, qOverload<>(&QTimer::start));
+    for (QScreen* screen : QGuiApplication::screens())
+        Watch(screen, t);
+    return t;
+}
+} // namespace
 
 namespace Screen {
 int Width() {
@@ -11,5 +48,28 @@ int Width() {
 int Height() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
+}
+
+QList<QRect> AvailableAreas() {
+    if (areasForTesting)
+        return *areasForTesting;
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
+}
+
+void SetOnAreasChanged(std::function<void()> handler) {
+    onAreasChanged = std::move(handler);
+    AreasChangedTimer();
+}
+
+void SetAreasForTesting(std::optional<QList<QRect>> areas) {
+    areasForTesting = std::move(areas);
+    AreasChangedTimer()->start();
 }
 } // namespace Screen

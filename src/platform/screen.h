@@ -1,7 +1,27 @@
 #pragma once
-// The primary display.
+// The screens: the primary display's size, the areas of all screens that
+// windows may use, and a call when those areas change.
+
+#include <QList>
+#include <QRect>
+#include <functional>
+#include <optional>
 
 namespace Screen {
+// The primary display.
 int Width();
 int Height();
+
+// The area of every screen that windows may use (without docks and panels),
+// in screen pixels, the primary screen first.
+QList<QRect> AvailableAreas();
+
+// `handler` runs once the event loop is reached after a screen was added or
+// removed or its usable area changed; changes that arrive together give one
+// call. An empty handler stops the calls.
+void SetOnAreasChanged(std::function<void()> handler);
+
+// Tests: `areas` take the place of the real screens' areas (std::nullopt gives
+// the real ones back), and the change is reported as a real one is.
+void SetAreasForTesting(std::optional<QList<QRect>> areas);
 } // namespace Screen

@@ -5,6 +5,7 @@
 #include "formedit.h"
 #include "husen.h"
 #include "inifile.h"
+#include "screen.h"
 #include "sysutils.h"
 #include "wrenpadversion.h"
 
@@ -109,6 +110,14 @@ void TFormMain::FormCreate() {
     LoadSettings(SettingsFileName());
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
+    // A note stored on a monitor that is gone, or pushed out of sight by a
+    // screen that shrank, is brought back within reach; so are notes on view
+    // whenever a screen comes, goes or changes its size.
+    HusenList->BringShownNotesOnScreen();
+    Screen::SetOnAreasChanged([] {
+        if (HusenList)
+            HusenList->BringShownNotesOnScreen();
+    });
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
 }

@@ -7,6 +7,7 @@
 #include "appicon.h"
 #include "contextmenu.h"
 #include "husen.h"
+#include "layoutsettings.h"
 #include "modal.h"
 #include "strtoint.h"
 #include "taborder.h"
@@ -76,12 +77,16 @@ void TFormMain::ActionSettingsExecute() {
     // Refused while the dialog is already open; the fields have been refilled all the same.
     if (ShowModal(this) != mrOk)
         return;
-    // Field by field: a text that is no number stops here, and what came
-    // before it stays in effect.
-    HusenList->HusenSpace = StrToInt(edHusenSpace->Text());
-    HusenList->BorderWidth = StrToInt(edBorderWidth->Text());
+    // Field by field: a text that is no number, or a number outside its range,
+    // stops here with a report naming the field, and what came before it stays
+    // in effect.
+    auto value = [](TLabeledEdit* edit, LayoutRange range) {
+        return RangedValueFromText(edit->LabelCaption(), edit->Text(), range);
+    };
+    HusenList->HusenSpace = value(edHusenSpace, HusenSpaceRange);
+    HusenList->BorderWidth = value(edBorderWidth, BorderWidthRange);
     HusenList->EnableGrid = chkEnableGrid->Checked();
-    HusenList->GridSize = StrToInt(edGridSize->Text());
+    HusenList->GridSize = value(edGridSize, GridSizeRange);
     // A grid step of 0 leaves every note where it is.
     if (HusenList->EnableGrid)
         HusenList->SnapAllToGrid();

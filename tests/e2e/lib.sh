@@ -31,14 +31,16 @@ note() { echo "  $*"; }
 # Starts Xvfb on a free display, then (unless told otherwise) openbox and trayer.
 # Options: --no-wm (exact positions at the screen's edges), --no-tray,
 # --no-strut (the tray host reserves no band, so the window manager leaves a
-# window at (0, 0) where it is), --compositor
+# window at (0, 0) where it is), --compositor. The screen is 1024x768 unless
+# E2E_SCREEN gives another size (WxH), which is also the largest that xrandr
+# can make it later.
 e2e_start_display() {
   local wm=1 tray=1 comp=0 strut=true
   for a in "$@"; do
     case $a in --no-wm) wm=0 ;; --no-tray) tray=0 ;; --no-strut) strut=false ;; --compositor) comp=1 ;; esac
   done
   exec 3> "$E2E_TMP/display.fd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   exec 3>&-
   local i

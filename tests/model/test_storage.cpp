@@ -95,6 +95,10 @@ private slots:
             << QByteArray("alpha=300\n") << QRect(0, 0, 178, 33) << int(clBtnFace) << 44 << true;
         QTest::newRow("not a number") << QByteArray("x=abc\nw=1 2\n") << QRect(0, 0, 178, 33)
                                       << int(clBtnFace) << 255 << false;
+        QTest::newRow("smaller than a note can be")
+            << QByteArray("w=1\nh=0\n") << QRect(0, 0, 8, 8) << int(clBtnFace) << 255 << false;
+        QTest::newRow("just large enough")
+            << QByteArray("w=8\nh=9\n") << QRect(0, 0, 8, 9) << int(clBtnFace) << 255 << false;
     }
     void storedValuesApplied() {
         QFETCH(QByteArray, section);
@@ -230,6 +234,37 @@ private slots:
         QCOMPARE(HusenList->EnableGrid, enableGrid);
         QCOMPARE(HusenList->GridSize, gridSize);
         QCOMPARE(FormMain->IsLocked(), locked);
+    }
+
+    // A hand-edited value outside its range is read as the nearest bound, and
+    // the next save writes that.
+    void settingsOutsideTheirRange_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<int>>("read"); // HusenSpace, BorderWidth, GridSize
+        QTest::newRow("negative") << QByteArray("HusenSpace=-30\nBorderWidth=-5\nGridSize=-7\n")
+                                  << QList<int>{0, 0, 0};
+        QTest::newRow("too large")
+            << QByteArray("HusenSpace=101\nBorderWidth=5000\nGridSize=1001\n")
+            << QList<int>{100, 1000, 1000};
+        QTest::newRow("at the bounds")
+            << QByteArray("HusenSpace=100\nBorderWidth=1000\nGridSize=0\n")
+            << QList<int>{100, 1000, 0};
+        QTest::newRow("far out, in hex and decimal")
+            << QByteArray("HusenSpace=$FFFFFFFF\nBorderWidth=2147483647\nGridSize=-2147483648\n")
+            << QList<int>{0, 1000, 0};
+    }
+    void settingsOutsideTheirRange() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<int>, read);
+        Start({{"wrenpad.ini", "[Settings]\n" + stored}});
+        QCOMPARE((QList<int>{HusenList->HusenSpace, HusenList->BorderWidth, HusenList->GridSize}),
+                 read);
+        program->Exit();
+        TIniFile ini(program->Path("wrenpad.ini"));
+        QCOMPARE((QList<int>{ini.ReadInteger("Settings", "HusenSpace", -1),
+                             ini.ReadInteger("Settings", "BorderWidth", -1),
+                             ini.ReadInteger("Settings", "GridSize", -1)}),
+                 read);
     }
 
     void aaValueTwoReadsAsTrue() {

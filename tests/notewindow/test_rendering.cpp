@@ -296,6 +296,9 @@ private slots:
         QTest::newRow("anti-aliased, measured at its own size")
             << QStringList{"ab", "cde"} << 5 << true;
         QTest::newRow("margin 0") << QStringList{"ab"} << 0 << false;
+        QTest::newRow("no lines, margin 0") << QStringList{} << 0 << false;
+        QTest::newRow("no lines, margin 3") << QStringList{} << 3 << false;
+        QTest::newRow("no lines, margin 4") << QStringList{} << 4 << false;
         QTest::newRow("negative margin, no lines") << QStringList{} << -20 << false;
         QTest::newRow("negative margin, short line") << QStringList{"ab"} << -20 << false;
         QTest::newRow("negative margin, long line") << QStringList{longLine} << -20 << false;
@@ -312,17 +315,14 @@ private slots:
             sumHeight += note->Canvas().TextHeight(line);
         }
         note->FitToText();
-        // A size that the margin makes negative leaves the window without area.
+        // However small the text and margin, the note stays 8 by 8 pixels at least.
         QCOMPARE(note->size(),
-                 QSize(std::max(0, maxWidth + 2 * margin), std::max(0, sumHeight + 2 * margin)));
+                 QSize(std::max(8, maxWidth + 2 * margin), std::max(8, sumHeight + 2 * margin)));
         if (lines.isEmpty())
-            QCOMPARE(note->size(), QSize(std::max(0, 2 * margin), std::max(0, 2 * margin)));
+            QCOMPARE(note->size(), QSize(std::max(8, 2 * margin), std::max(8, 2 * margin)));
 
         note->Render();
-        if (note->size().isEmpty())
-            QVERIFY(note->RenderBitmap->Empty());
-        else
-            QCOMPARE(note->RenderBitmap->Image().size(), (antiAlias ? 4 : 1) * note->size());
+        QCOMPARE(note->RenderBitmap->Image().size(), (antiAlias ? 4 : 1) * note->size());
     }
 
     void drawingFont_data() {
@@ -367,23 +367,28 @@ private slots:
         QCOMPARE(Shown(note), rendered);
     }
 
+    // Stored so by an earlier version: the note comes up at the smallest size,
+    // drawn with its fill and border.
     void noteWithoutAreaFromTheDataFile_data() {
         QTest::addColumn<QByteArray>("section");
-        QTest::newRow("width 0") << QByteArray("w=0\ntext=hello\n");
-        QTest::newRow("height 0") << QByteArray("h=0\ntext=hello\n");
-        QTest::newRow("width 0, anti-aliased") << QByteArray("w=0\ntext=hello\naa=1\n");
-        QTest::newRow("both 0, anti-aliased") << QByteArray("w=0\nh=0\ntext=hello\naa=1\n");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("width 0") << QByteArray("w=0\ntext=hello\n") << QSize(8, 33);
+        QTest::newRow("height 0") << QByteArray("h=0\ntext=hello\n") << QSize(178, 8);
+        QTest::newRow("width 0, anti-aliased")
+            << QByteArray("w=0\ntext=hello\naa=1\n") << QSize(8, 33);
+        QTest::newRow("1 by 0, anti-aliased")
+            << QByteArray("w=1\nh=0\ntext=hello\naa=1\n") << QSize(8, 8);
     }
     void noteWithoutAreaFromTheDataFile() {
         QFETCH(QByteArray, section);
-        Start({{"data.txt", "[0]\n" + section}});
+        QFETCH(QSize, size);
+        Start({{"data.txt", "[0]\ncolor=$0A0805\n" + section}});
         QCOMPARE(HusenList->Count(), 1);
         TFormHusen* note = HusenList->GetNote(0)->Form;
-        QVERIFY(note->RenderBitmap->Empty());
+        QCOMPARE(note->size(), size);
         QVERIFY(note->Visible());
         note->repaint();
-        note->Render();
-        QVERIFY(note->RenderBitmap->Empty());
+        QCOMPARE(BorderPixelsNotOf(Shown(note), QColor(3, 6, 7)), QStringList());
         QCOMPARE(program->errors, QStringList());
     }
 

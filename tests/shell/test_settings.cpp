@@ -112,7 +112,7 @@ private slots:
 
     void fieldsShowTheCurrentValues() {
         HusenList->HusenSpace = 7;
-        HusenList->BorderWidth = -3;
+        HusenList->BorderWidth = 1000;
         HusenList->EnableGrid = false;
         HusenList->GridSize = 0;
         QStringList shown;
@@ -123,7 +123,7 @@ private slots:
             checked = FormMain->chkEnableGrid->Checked();
             Click(FormMain->Button2);
         });
-        QCOMPARE(shown, QStringList({"7", "-3", "0"}));
+        QCOMPARE(shown, QStringList({"7", "1000", "0"}));
         QVERIFY(!checked);
     }
 
@@ -221,7 +221,9 @@ private slots:
         QTest::newRow("a leading blank") << " 12" << 12;
         QTest::newRow("dollar hex") << "$1A" << 26;
         QTest::newRow("0x hex") << "0x1A" << 26;
-        QTest::newRow("negative") << "-7" << -7;
+        QTest::newRow("minus zero") << "-0" << 0;
+        QTest::newRow("the largest margin") << "100" << 100;
+        QTest::newRow("the largest margin in hex") << "$64" << 100;
         QTest::newRow("plus sign") << "+3" << 3;
         QTest::newRow("zero") << "0" << 0;
     }
@@ -238,7 +240,9 @@ private slots:
         QCOMPARE(HusenList->GridSize, value);
     }
 
-    // The fields are applied in order; a bad one stops there, reported with its text.
+    // The fields are applied in order; a text that is no number, or a number
+    // outside the field's range, stops there, reported with the field's label
+    // and the text as typed. No note changes its size or place.
     void aBadNumberStopsAtItsField_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("bad");
@@ -246,14 +250,35 @@ private slots:
         QTest::addColumn<int>("borderWidth");
         QTest::addColumn<bool>("enableGrid");
         QTest::addColumn<int>("gridSize");
-        QTest::newRow("bad HusenSpace") << "edHusenSpace"
-                                        << "seven" << 5 << 5 << false << 10;
-        QTest::newRow("bad BorderWidth") << "edBorderWidth"
-                                         << "1.5" << 9 << 5 << false << 10;
-        QTest::newRow("trailing blank in GridSize") << "edGridSize"
-                                                    << "12 " << 9 << 8 << true << 10;
+        QTest::addColumn<QString>("report");
+        const QString notInt = "is not a valid integer value.";
+        QTest::newRow("bad HusenSpace")
+            << "edHusenSpace"
+            << "seven" << 5 << 5 << false << 10 << "HusenSpace: 'seven' " + notInt;
+        QTest::newRow("bad BorderWidth")
+            << "edBorderWidth"
+            << "1.5" << 9 << 5 << false << 10 << "BorderWidth: '1.5' " + notInt;
+        QTest::newRow("trailing blank in GridSize")
+            << "edGridSize"
+            << "12 " << 9 << 8 << true << 10 << "GridSize: '12 ' " + notInt;
         QTest::newRow("empty GridSize") << "edGridSize"
-                                        << "" << 9 << 8 << true << 10;
+                                        << "" << 9 << 8 << true << 10 << "GridSize: '' " + notInt;
+        QTest::newRow("negative HusenSpace")
+            << "edHusenSpace"
+            << "-30" << 5 << 5 << false << 10 << "HusenSpace: '-30' is not a value from 0 to 100.";
+        QTest::newRow("HusenSpace above its range")
+            << "edHusenSpace"
+            << "101" << 5 << 5 << false << 10 << "HusenSpace: '101' is not a value from 0 to 100.";
+        QTest::newRow("negative BorderWidth")
+            << "edBorderWidth"
+            << "-1" << 9 << 5 << false << 10 << "BorderWidth: '-1' is not a value from 0 to 1000.";
+        QTest::newRow("negative GridSize")
+            << "edGridSize"
+            << "-7" << 9 << 8 << true << 10 << "GridSize: '-7' is not a value from 0 to 1000.";
+        QTest::newRow("GridSize above its range, in hex after a blank")
+            << "edGridSize"
+            << " $3E9" << 9 << 8 << true << 10
+            << "GridSize: ' $3E9' is not a value from 0 to 1000.";
     }
     void aBadNumberStopsAtItsField() {
         QFETCH(QString, field);
@@ -262,8 +287,10 @@ private slots:
         QFETCH(int, borderWidth);
         QFETCH(bool, enableGrid);
         QFETCH(int, gridSize);
+        QFETCH(QString, report);
         HusenList->EnableGrid = false;
         TFormHusen* note = NoteAt({37, 43});
+        const QSize size = note->size();
         OpenSettings([&] {
             Fill("9", "8", true, "20");
             FormMain->findChild<TLabeledEdit*>(field)->SetText(bad);
@@ -275,8 +302,8 @@ private slots:
         QCOMPARE(HusenList->EnableGrid, enableGrid);
         QCOMPARE(HusenList->GridSize, gridSize);
         QCOMPARE(note->pos(), QPoint(37, 43)); // never snapped
-        QCOMPARE(program->errors.size(), 1);
-        QVERIFY2(program->errors[0].contains("'" + bad + "'"), qPrintable(program->errors[0]));
+        QCOMPARE(note->size(), size);
+        QCOMPARE(program->errors, QStringList{report});
     }
 
     // From the tray menu or the dialog's own right-click menu: the fields are
