@@ -43,7 +43,10 @@ THusenList::~THusenList() {
 }
 
 void THusenList::Clear() {
-    // Notes are destroyed first to last, as they were created.
+    // Notes are destroyed first to last, as they were created. Nothing may
+    // point at them afterwards.
+    Trash.clear();
+    Current = -1;
     for (auto& note : Notes)
         note.reset();
     Notes.clear();
@@ -64,6 +67,8 @@ THusen* THusenList::AddNextTo(bool below) {
         else
             note->Form->SetLeft(source->Left() + source->Width() + BorderWidth);
     }
+    // Saved (a moment later) even when showing it fails.
+    Changed();
     note->ShowNote();
     return note;
 }
@@ -90,13 +95,16 @@ void THusenList::CopyStyle(TFormHusen* dest, const TFormHusen* source) {
 }
 
 void THusenList::DeleteCurrent() {
-    if (HasCurrent()) {
-        THusen* note = Notes[Current].get();
-        note->Form->Hide();
-        note->Deleted = true;
-        Trash.push_back(note);
+    if (!HasCurrent()) {
+        Current = -1;
+        return;
     }
+    THusen* note = Notes[Current].get();
+    note->Form->Hide();
+    note->Deleted = true;
+    Trash.push_back(note);
     Current = -1;
+    Changed();
 }
 
 void THusenList::DeleteById(int id) {
@@ -110,6 +118,7 @@ void THusenList::Undelete() {
     THusen* note = Trash.back();
     Trash.pop_back();
     note->Deleted = false;
+    Changed();
     note->ShowNote();
 }
 
@@ -145,6 +154,7 @@ void THusenList::HideAll() {
 void THusenList::SnapAllToGrid() {
     for (auto& note : Notes)
         SnapToGrid(note->Form);
+    Changed();
 }
 
 void THusenList::SetCurrentColor(int color) {
@@ -152,5 +162,6 @@ void THusenList::SetCurrentColor(int color) {
         return;
     TFormHusen* form = Notes[Current]->Form;
     form->SetColor(color);
+    Changed();
     form->Render();
 }
