@@ -61,6 +61,15 @@ else
   failed=1
 fi
 echo
+# The same idle cost of the real program on an X server, when one can be had.
+echo "== idle-wakeups.sh (the program on Xvfb with openbox and trayer)"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -x "$build/wrenpad" ]; then
+  E2E_BINARY_DIR="$build" timeout 300 bash "$(dirname "$0")/idle-wakeups.sh" \
+    "${WRENPAD_BENCH_IDLE_SECONDS:-10}" || { echo "run-benchmarks: idle-wakeups.sh FAILED" >&2; failed=1; }
+else
+  echo "(skipped: needs Xvfb, xdotool and $build/wrenpad)"
+fi
+echo
 
 # The CSV rows, one per benchmark: name (the median when repeated), CPU and
 # wall-clock nanoseconds. Errors are listed separately.

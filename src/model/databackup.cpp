@@ -13,8 +13,3 @@ void TDataBackup::WriteIfDue() {
     due_ = false;
     bytes_.clear();
 }
-
-bool TDataBackup::Due() const {
-    std::lock_guard lock(mutex_);
-    return due_;
-}

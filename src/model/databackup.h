@@ -20,11 +20,10 @@ public:
     // backup when it cannot be stored; it is then still due, and the data
     // file must not be replaced.
     void WriteIfDue();
-    bool Due() const;
 
 private:
     const QString fileName_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     QByteArray bytes_; // released once stored
     bool due_ = true;
 };

@@ -20,7 +20,6 @@
 class TTimer;
 
 class TAutoSave : public QObject {
-    Q_OBJECT
 public:
     using TakeState = std::function<TSaveState()>;
     explicit TAutoSave(TakeState takeState, QObject* parent = nullptr);

@@ -1,4 +1,4 @@
-# Saving as the user goes: an edit through the editor, a drag and a recolour
+# Saving as the user goes: a drag, a recolour and an edit through the editor
 # each reach data.txt within two seconds, so that a kill -9 right after loses
 # none of them. With the data folder made read-only, the first failing save
 # shows one error box, the next change none, the program keeps running, and
@@ -25,12 +25,20 @@ restart() {
 data_has() { tr -d '\r' <"$E2E_APP/data.txt" | grep -qx "$1"; }
 data_lines() { tr -d '\r' <"$E2E_APP/data.txt" | tr '\n' ' '; }
 
-# drag X Y DX DY: presses on the note at (X, Y), moves by (DX, DY) in steps and
-# releases. The tool windows are kept up from the right ghost (KX, KY) until
-# the press, so that it lands on the note itself.
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 kx=$5 ky=$6 i
-  e2e_hover_until_outer "$x" "$y" "$kx" "$ky"
+# NX NY NW NH: where the one note stands now.
+note_geometry() {
+  local w; w=$(e2e_windows FormHusen | head -n1)
+  set -- $(e2e_geometry "$w")
+  NX=$1 NY=$2 NW=$3 NH=$4
+}
+# drag_note DX DY: presses on the note, moves by (DX, DY) in steps and
+# releases. The tool windows are kept up from the right ghost until the
+# press, so that it lands on the note itself.
+drag_note() {
+  local dx=$1 dy=$2 x y i
+  note_geometry
+  x=$((NX + 10)) y=$((NY + 10))
+  e2e_hover_until_outer "$x" "$y" $((NX + NW + 12)) $((NY + NH / 2))
   e2e_keepalive_stop
   xdotool mousemove "$x" "$y" mousedown 1
   e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
@@ -38,9 +46,38 @@ drag() {
   xdotool mouseup 1
 }
 
+# --- a drag: (200, 300) to the raw position (337, 383), on the grid (330, 380)
+drag_note 137 83
+sleep 2
+kill_hard
+data_has x=330 && data_has y=380 || fail "data.txt lacks the dragged position 330,380: $(data_lines)"
+note "a drag is in data.txt two seconds later"
+
+# --- a recolour: the fourth swatch of the strip above the note, light blue
+restart
+note_geometry
+swatch_x=$((NX + 24 * 3 + 12)) swatch_y=$((NY - 2 - 12))
+clicked=""
+for attempt in 1 2 3; do
+  e2e_hover_until_outer $((NX + NW / 2)) $((NY + NH / 2)) $((NX + NW + 12)) $((NY + NH / 2))
+  e2e_keepalive_stop
+  xdotool mousemove "$swatch_x" "$swatch_y"
+  [ "$(e2e_outer_count)" = 5 ] || continue     # too late: they went before the move
+  xdotool click 1
+  clicked=1
+  break
+done
+[ -n "$clicked" ] || fail "the machine was too slow to click a swatch while the tool windows stand"
+sleep 2
+kill_hard
+data_has color=16744576 || fail "data.txt lacks the colour of the fourth swatch: $(data_lines)"
+note "a recolour is in data.txt two seconds later"
+
 # --- an edit through the editor
+restart
+note_geometry
 editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-xdotool mousemove 289 316
+xdotool mousemove $((NX + NW / 2)) $((NY + NH / 2))
 sleep 0.2
 xdotool click --repeat 2 --delay 80 1
 e2e_wait_for "the editor" editor_open
@@ -55,33 +92,6 @@ sleep 2
 kill_hard
 data_has "text=kept after a kill" || fail "data.txt lacks the edit two seconds after Ok: $(data_lines)"
 note "an edit through the editor is in data.txt two seconds later"
-
-# --- a drag: (200, 300) to the raw position (337, 383), on the grid (330, 380)
-restart
-drag 210 310 137 83 400 315
-sleep 2
-kill_hard
-data_has x=330 && data_has y=380 || fail "data.txt lacks the dragged position 330,380: $(data_lines)"
-note "a drag is in data.txt two seconds later"
-
-# --- a recolour: the fourth swatch of the strip above the note, light blue
-restart
-swatch_x=$((330 + 24 * 3 + 12)) swatch_y=$((380 - 2 - 12))
-clicked=""
-for attempt in 1 2 3; do
-  e2e_hover_until_outer 400 395 530 395
-  e2e_keepalive_stop
-  xdotool mousemove "$swatch_x" "$swatch_y"
-  [ "$(e2e_outer_count)" = 5 ] || continue     # too late: they went before the move
-  xdotool click 1
-  clicked=1
-  break
-done
-[ -n "$clicked" ] || fail "the machine was too slow to click a swatch while the tool windows stand"
-sleep 2
-kill_hard
-data_has color=16744576 || fail "data.txt lacks the colour of the fourth swatch: $(data_lines)"
-note "a recolour is in data.txt two seconds later"
 
 # --- a read-only data folder. Folder permissions do not stop root: the
 # program then runs without the capability that overrides them.
@@ -112,7 +122,7 @@ box_count() { error_boxes | grep -c . || true; }
 one_box() { [ "$(box_count)" = 1 ]; }
 no_box() { [ "$(box_count)" = 0 ]; }
 
-drag 340 390 50 0 530 395          # to (380, 380): the save fails
+drag_note 50 0                     # the save fails
 e2e_wait_for "the error box of the failed save" one_box
 box=$(error_boxes)
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
@@ -120,16 +130,17 @@ e2e_wait_for "the error box to close" no_box
 [ "$(cat "$E2E_APP/data.txt")" = "$before" ] || fail "the failed save changed data.txt"
 note "the first failing save shows one error box; data.txt is as it was"
 
-drag 390 390 50 0 580 395          # to (430, 380): fails again, quietly
+drag_note 50 0                     # fails again, quietly
 sleep 2.5
 no_box || fail "a second failing save showed another error box"
 kill -0 "$WRENPAD_PID" 2>/dev/null || fail "the program ended after the failed saves"
 note "the next failing save shows none, and the program runs on"
 
 chmod u+w "$E2E_APP"
-drag 440 390 50 0 630 395          # to (480, 380): saved again
+drag_note 50 0                     # saved again
 sleep 2
-data_has x=480 || fail "data.txt lacks the position saved once the folder was writable: $(data_lines)"
+note_geometry
+data_has "x=$NX" || fail "data.txt lacks the position $NX saved once the folder was writable: $(data_lines)"
 no_box || fail "an error box after a save that succeeded"
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
