@@ -2,6 +2,8 @@
 # Runs the benchmarks of a build briefly, prints their figures and the ratios
 # that matter: the box filter against a plain copy of the same bytes, and
 # 10,000 notes against 1,000 for reading, loading and saving the data file.
+# Also the stalls of the interface thread that saving as the user goes causes
+# (against the same save on that thread), and the idle wake-ups.
 #
 # Usage: bench/run-benchmarks.sh <build-dir>
 #
@@ -44,6 +46,30 @@ run bench_render all "${repeated[@]}"
 run bench_storage read-save --benchmark_filter='ParseNotes|SaveNotes' "${repeated[@]}"
 # A full load of 10,000 notes makes 10,000 windows and takes seconds: one pass each.
 run bench_storage load --benchmark_filter='LoadNotes' --benchmark_min_time=0.01
+
+# Saving as the user goes: the interface thread's longest stall with a slow
+# disk, and the idle wake-ups. A program of its own that prints its figures.
+echo "== bench_saving (stalls of the interface thread, idle wake-ups)"
+if [ -x "$bin/bench_saving" ]; then
+  timeout 600 "$bin/bench_saving" "${WRENPAD_BENCH_IDLE_SECONDS:-10}" 2>&1 | grep -v '^QStandardPaths'
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    echo "run-benchmarks: bench_saving FAILED" >&2
+    failed=1
+  fi
+else
+  echo "run-benchmarks: $bin/bench_saving is missing" >&2
+  failed=1
+fi
+echo
+# The same idle cost of the real program on an X server, when one can be had.
+echo "== idle-wakeups.sh (the program on Xvfb with openbox and trayer)"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -x "$build/wrenpad" ]; then
+  E2E_BINARY_DIR="$build" timeout 300 bash "$(dirname "$0")/idle-wakeups.sh" \
+    "${WRENPAD_BENCH_IDLE_SECONDS:-10}" || { echo "run-benchmarks: idle-wakeups.sh FAILED" >&2; failed=1; }
+else
+  echo "(skipped: needs Xvfb, xdotool and $build/wrenpad)"
+fi
+echo
 
 # The CSV rows, one per benchmark: name (the median when repeated), CPU and
 # wall-clock nanoseconds. Errors are listed separately.

@@ -55,7 +55,10 @@ THusenList::~THusenList() {
 }
 
 void THusenList::Clear() {
-    // Notes are destroyed first to last, as they were created.
+    // Notes are destroyed first to last, as they were created. Nothing may
+    // point at them afterwards.
+    Trash.clear();
+    Current = -1;
     for (auto& note : Notes)
         note.reset();
     Notes.clear();
@@ -76,6 +79,8 @@ THusen* THusenList::AddNextTo(bool below) {
         else
             note->Form->SetLeft(source->Left() + source->Width() + BorderWidth);
     }
+    // Saved (a moment later) even when showing it fails.
+    Changed();
     note->ShowNote();
     return note;
 }
@@ -102,13 +107,16 @@ void THusenList::CopyStyle(TFormHusen* dest, const TFormHusen* source) {
 }
 
 void THusenList::DeleteCurrent() {
-    if (HasCurrent()) {
-        THusen* note = Notes[Current].get();
-        note->Form->Hide();
-        note->Deleted = true;
-        Trash.push_back(note);
+    if (!HasCurrent()) {
+        Current = -1;
+        return;
     }
+    THusen* note = Notes[Current].get();
+    note->Form->Hide();
+    note->Deleted = true;
+    Trash.push_back(note);
     Current = -1;
+    Changed();
 }
 
 void THusenList::DeleteById(int id) {
@@ -123,10 +131,9 @@ void THusenList::Undelete() {
     Trash.pop_back();
     note->Deleted = false;
     // The screens may have changed while it was away.
-    bool moved = note->BringOnScreen();
+    note->BringOnScreen();
+    Changed();
     note->ShowNote();
-    if (moved)
-        Changed();
 }
 
 void THusenList::SelectById(int id) {
@@ -168,6 +175,7 @@ void THusenList::HideAll() {
 void THusenList::SnapAllToGrid() {
     for (auto& note : Notes)
         SnapToGrid(note->Form);
+    Changed();
 }
 
 void THusenList::BringShownNotesOnScreen() {
@@ -184,5 +192,6 @@ void THusenList::SetCurrentColor(int color) {
         return;
     TFormHusen* form = Notes[Current]->Form;
     form->SetColor(color);
+    Changed();
     form->Render();
 }

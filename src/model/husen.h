@@ -3,11 +3,14 @@
 // run (deleted ones too), the undelete stack, the current note and the four
 // layout settings, and reads and writes the data and settings files.
 
+#include "savestate.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class TDataBackup;
 class TFormHusen;
 class TIniFile;
 
@@ -32,6 +35,8 @@ public:
     // the nearest one; true when it moved.
     bool BringOnScreen();
 
+    // What the data file keeps of the note.
+    TNoteRecord Record() const;
     void LoadFromIni(TIniFile& ini, const QString& section);
     // Writes nothing for a deleted note.
     void SaveToIni(TIniFile& ini, const QString& section) const;
@@ -77,7 +82,10 @@ public:
     void BringShownNotesOnScreen();
     void SetCurrentColor(int color);
 
+    // The notes that are saved (not deleted), in their order.
+    std::vector<TNoteRecord> Records() const;
     void LoadNotes(const QString& fileName);
+    // Stores the backup first when one is due (see Backup).
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);
     void SaveSettings(const QString& fileName);
@@ -90,6 +98,10 @@ public:
             OnChanged();
     }
     std::function<void()> OnChanged;
+
+    // Set by LoadNotes when the data file holds note sections that did not
+    // load: the file as read, to be kept before the first save replaces it.
+    std::shared_ptr<TDataBackup> Backup;
 
 private:
     bool HasCurrent() const { return Current >= 0 && Current < Count(); }

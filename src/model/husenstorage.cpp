@@ -4,6 +4,7 @@
 #include "husen.h"
 
 #include "application.h"
+#include "databackup.h"
 #include "encodedtext.h"
 #include "errorbox.h"
 #include "errors.h"
@@ -12,8 +13,17 @@
 #include "layoutsettings.h"
 #include "notesize.h"
 
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
+
+QByteArray ReadFileBytes(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 QString THusen::GetEncodedText() const {
@@ -62,30 +72,48 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
     Form->SetFont(font);
 }
 
+TNoteRecord THusen::Record() const {
+    TNoteRecord record;
+    record.Left = Form->Left();
+    record.Top = Form->Top();
+    record.Width = Form->Width();
+    record.Height = Form->Height();
+    record.Color = Form->Color();
+    record.Alpha = Form->AlphaBlendValue();
+    record.FontSize = Form->Font().Size();
+    record.FontName = Form->Font().Name;
+    record.Lines = Form->Lines;
+    record.AntiAlias = Form->AntiAlias;
+    return record;
+}
+
 void THusen::SaveToIni(TIniFile& ini, const QString& section) const {
     if (Deleted)
         return;
-    ini.WriteInteger(section, QStringLiteral("x"), Form->Left());
-    ini.WriteInteger(section, QStringLiteral("y"), Form->Top());
-    ini.WriteInteger(section, QStringLiteral("w"), Form->Width());
-    ini.WriteInteger(section, QStringLiteral("h"), Form->Height());
-    ini.WriteInteger(section, QStringLiteral("color"), Form->Color());
-    ini.WriteInteger(section, QStringLiteral("alpha"), Form->AlphaBlendValue());
-    ini.WriteInteger(section, QStringLiteral("fontsize"), Form->Font().Size());
-    ini.WriteString(section, QStringLiteral("fontname"), Form->Font().Name);
-    ini.WriteString(section, QStringLiteral("text"), GetEncodedText());
-    ini.WriteBool(section, QStringLiteral("aa"), Form->AntiAlias);
+    WriteNoteRecord(ini, section, Record());
+}
+
+std::vector<TNoteRecord> THusenList::Records() const {
+    std::vector<TNoteRecord> records;
+    records.reserve(Notes.size());
+    for (const auto& note : Notes)
+        if (!note->Deleted)
+            records.push_back(note->Record());
+    return records;
 }
 
 void THusenList::LoadNotes(const QString& fileName) {
     Clear();
+    Backup.reset();
     TIniFile ini(fileName);
     // A note that cannot be shown (an image too large for its stored size, say)
     // stays in the list with its stored values, so the next save keeps it, and
     // the notes after it still load. The failures are reported together.
     QStringList failures;
+    QSet<QString> loaded;
     for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
         QString section = QString::number(n);
+        loaded.insert(section);
         THusen* note = Add();
         note->LoadFromIni(ini, section);
         try {
@@ -95,13 +123,35 @@ void THusenList::LoadNotes(const QString& fileName) {
             failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
         }
     }
+
+    // Loading stops at a gap in the numbering; the sections after it would be
+    // gone with the first save. They, and the notes that could not be shown,
+    // are kept in a copy of the file as it is now.
+    QStringList notLoaded;
+    for (const QString& section : ini.ReadSections())
+        if (ini.SectionExists(section) && !loaded.contains(section.toLower()))
+            notLoaded << section;
+    if (!notLoaded.isEmpty() || !failures.isEmpty())
+        Backup = std::make_shared<TDataBackup>(fileName + QStringLiteral(".bak"),
+                                               ReadFileBytes(fileName));
+    if (!notLoaded.isEmpty())
+        std::fprintf(stderr,
+                     "wrenpad: \"%s\": sections [%s] are not loaded (the notes end at the first "
+                     "gap in their numbering); the file is kept as \"%s\" before it is next "
+                     "saved\n",
+                     qUtf8Printable(fileName),
+                     qUtf8Printable(notLoaded.join(QStringLiteral("], ["))),
+                     qUtf8Printable(Backup->FileName()));
     if (!failures.isEmpty())
         ErrorBox::Show(
-            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
-                .arg(fileName, failures.join(QLatin1Char('\n'))));
+            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2\n"
+                           "The file as it is now is kept as \"%3\" before it is next saved.")
+                .arg(fileName, failures.join(QLatin1Char('\n')), Backup->FileName()));
 }
 
 void THusenList::SaveNotes(const QString& fileName) {
+    if (Backup)
+        Backup->WriteIfDue();
     // The file is built afresh and replaces the old one only once it is complete.
     TIniFile ini(fileName, TIniFile::Mode::Fresh);
     int n = 0;
@@ -129,9 +179,11 @@ void THusenList::LoadSettings(const QString& fileName) {
 
 void THusenList::SaveSettings(const QString& fileName) {
     TIniFile ini(fileName);
-    ini.WriteInteger(SettingsSection, QStringLiteral("HusenSpace"), HusenSpace);
-    ini.WriteInteger(SettingsSection, QStringLiteral("BorderWidth"), BorderWidth);
-    ini.WriteBool(SettingsSection, QStringLiteral("EnableGrid"), EnableGrid);
-    ini.WriteInteger(SettingsSection, QStringLiteral("GridSize"), GridSize);
+    TSettingsRecord settings;
+    settings.HusenSpace = HusenSpace;
+    settings.BorderWidth = BorderWidth;
+    settings.EnableGrid = EnableGrid;
+    settings.GridSize = GridSize;
+    WriteLayoutSettings(ini, settings);
     ini.UpdateFile();
 }

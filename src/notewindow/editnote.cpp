@@ -9,6 +9,7 @@
 #include "foreground.h"
 #include "formedit.h"
 #include "formmain.h"
+#include "husen.h"
 #include "modal.h"
 #include "screen.h"
 #include "windowstack.h"
@@ -49,6 +50,7 @@ void TFormHusen::EditNote() {
     font.Assign(FormEdit->Font());
     SetFont(font);
     FitToText();
+    HusenList->Changed();
     Render();
     Invalidate();
 }

@@ -78,6 +78,8 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
         y = SnapDown(y, HusenList->GridSize);
     }
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Each step counts; the saves of a whole drag come together as one.
+    HusenList->Changed();
     FormMain->HideOuters();
 }
 

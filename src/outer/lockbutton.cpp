@@ -9,6 +9,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "formmain.h"
+#include "husen.h"
 #include "sysutils.h"
 
 #include <QDir>
@@ -72,6 +73,7 @@ void TFormOuterLock::FormPaint() {
 
 void TFormOuterLock::FormClick() {
     FormMain->SetLocked(!FormMain->IsLocked());
+    HusenList->Changed();
     FormMain->HideOuters();
 }
 

@@ -83,11 +83,13 @@ void TApplication::Terminate() {
 
 void TApplication::DestroyForms() {
     while (!forms_.isEmpty()) {
-        TForm* form = forms_.takeLast();
-        form->DoDestroy();
-        if (form == mainForm_)
+        OwnedForm owned = forms_.takeLast();
+        owned.form->DoDestroy();
+        // Whatever runs later (a nested loop of an error box, say) finds no form there.
+        owned.clearReference();
+        if (owned.form == mainForm_)
             mainForm_ = nullptr;
-        delete form;
+        delete owned.form;
     }
 }
 

@@ -26,11 +26,15 @@ public:
     bool ShowMainForm = true;
 
     // Constructs the form, stores it in the reference, then runs its creation
-    // handler, so the handler bound by the most derived class is the one that runs.
+    // handler, so the handler bound by the most derived class is the one that
+    // runs. The reference is cleared when the form is destroyed.
     template <class T> void CreateForm(T*& reference) {
         T* form = new T();
         reference = form;
-        forms_.append(form);
+        forms_.append({form, [&reference, form] {
+                           if (reference == form)
+                               reference = nullptr;
+                       }});
         if (!mainForm_)
             mainForm_ = form;
         form->DoCreate();
@@ -39,7 +43,8 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
-    // Destroys the forms, the last created first. Run does this at its end.
+    // Destroys the forms, the last created first, each after its destroy
+    // handler has run. Run does this at its end.
     void DestroyForms();
 
     QString ExeName() const;
@@ -63,8 +68,13 @@ private:
     void WatchTerminationSignals();
     void OnSignalReadable();
 
+    struct OwnedForm {
+        TForm* form;
+        std::function<void()> clearReference;
+    };
+
     QString exeNameOverride_;
-    QList<TForm*> forms_;
+    QList<OwnedForm> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;

@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "application.h"
+#include "errors.h"
 #include "formedit.h"
 #include "husen.h"
 #include "inifile.h"
@@ -98,12 +99,31 @@ void TFormMain::LoadSettings(const QString& fileName) {
 
 void TFormMain::SaveSettings(const QString& fileName) {
     TIniFile ini(fileName);
-    ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("Lock"), ActionLock->Checked());
+    WriteLockSetting(ini, ActionLock->Checked());
     ini.UpdateFile();
+}
+
+TSaveState TFormMain::TakeSaveState() const {
+    TSaveState state;
+    state.DataFileName = DataFileName();
+    state.Notes = HusenList->Records();
+    state.Backup = HusenList->Backup;
+    state.SettingsFileName = SettingsFileName();
+    state.Settings.HusenSpace = HusenList->HusenSpace;
+    state.Settings.BorderWidth = HusenList->BorderWidth;
+    state.Settings.EnableGrid = HusenList->EnableGrid;
+    state.Settings.GridSize = HusenList->GridSize;
+    state.Settings.Lock = IsLocked();
+    return state;
 }
 
 void TFormMain::FormCreate() {
     HusenList = new THusenList();
+    AutoSave = new TAutoSave([this] { return TakeSaveState(); }, this);
+    HusenList->OnChanged = [this] {
+        if (AutoSave)
+            AutoSave->Changed();
+    };
     Application->ShowMainForm = false;
     HideCountdown = 0;
     PendingDeleteId = -1;
@@ -123,19 +143,41 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormDestroy() {
+    // An error box below runs a nested loop, in which no tick may reach the
+    // tool windows: they are gone by now.
+    Timer1->SetEnabled(false);
+    // The final state is written below, after a save in flight has landed.
+    if (AutoSave)
+        AutoSave->Stop();
     if (!HusenList)
         return;
-    HusenList->SaveNotes(DataFileName());
-    HusenList->SaveSettings(SettingsFileName());
+    // Every file is written even when another fails; the failures are
+    // reported together.
+    QStringList failures;
+    auto attempt = [&failures](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
+    };
+    attempt([this] { HusenList->SaveNotes(DataFileName()); });
+    attempt([this] { HusenList->SaveSettings(SettingsFileName()); });
     delete HusenList;
     HusenList = nullptr;
-    SaveSettings(SettingsFileName());
+    attempt([this] { SaveSettings(SettingsFileName()); });
+    // The two writes of the settings file fail alike: one line each reason.
+    failures.removeDuplicates();
+    if (!failures.isEmpty())
+        throw EFCreateError(failures.join(QLatin1Char('\n')));
 }
 
 void TFormMain::ActionNewExecute() {
     if (FormEdit && FormEdit->Visible())
         return;
     THusen* note = HusenList->Add();
+    // The new note stays, also when its editor is cancelled.
+    HusenList->Changed();
     note->ShowNote();
     note->Edit();
 }
@@ -156,4 +198,5 @@ void TFormMain::ActionUndoExecute() {
 // The action's own check mark has already been inverted; this applies it again.
 void TFormMain::ActionLockExecute() {
     SetLocked(ActionLock->Checked());
+    HusenList->Changed();
 }

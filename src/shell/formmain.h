@@ -2,9 +2,11 @@
 // The main form: never shown as a main window. It owns the tray icon, its menu
 // and commands, the one timer that hides the tool windows and carries out
 // deferred deletions, and the lock state; it loads the notes and settings
-// when created and saves them when destroyed; it doubles as the Settings dialog.
+// when created, saves them as the user goes and once more when destroyed; it
+// doubles as the Settings dialog.
 
 #include "actions.h"
+#include "autosave.h"
 #include "bevel.h"
 #include "button.h"
 #include "checkbox.h"
@@ -47,6 +49,11 @@ public:
 
     int HideCountdown = 0;
     int PendingDeleteId = -1;
+
+    // Saves both files a moment after each change (see autosave.h).
+    TAutoSave* AutoSave = nullptr;
+    // What a save keeps, taken now.
+    TSaveState TakeSaveState() const;
 
     bool IsLocked() const;
     void SetLocked(bool value);

@@ -1,6 +1,6 @@
 // The main form as the Settings dialog: the inner margin of a note, the gap
-// to a new neighbour, the grid step and grid snapping. The values change in
-// memory only; they are written with the other settings when the program ends.
+// to a new neighbour, the grid step and grid snapping. The values are saved
+// with the other settings a moment after OK.
 
 #include "formmain.h"
 
@@ -77,6 +77,9 @@ void TFormMain::ActionSettingsExecute() {
     // Refused while the dialog is already open; the fields have been refilled all the same.
     if (ShowModal(this) != mrOk)
         return;
+    // The save comes a moment later, so it keeps whatever the fields below
+    // apply, also when a bad one stops them part-way.
+    HusenList->Changed();
     // Field by field: a text that is no number, or a number outside its range,
     // stops here with a report naming the field, and what came before it stays
     // in effect.

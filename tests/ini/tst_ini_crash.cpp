@@ -1,12 +1,16 @@
 // Killing the program while it stores its notes must leave the previous notes
 // or the new ones, complete, never a mixture or a cut-off file. The helper
-// ini_writer rewrites a large notes file in a loop and is killed at random
-// moments around a store; after each kill the file must hold exactly one
-// whole generation, and never an older one than before.
+// ini_writer rewrites a large notes file in a loop, store after store as the
+// exit does, or saving as it goes on its saving thread as the running program
+// does, and is killed at random moments around a store; after each kill the
+// file must hold exactly one whole generation, and never an older one than
+// before.
 
+#include "atomicfile.h"
 #include "crashcontent.h"
 #include "inifile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -40,9 +44,21 @@ QByteArray WaitForLine(QProcess& writer, const QByteArray& word) {
     }
 }
 
-QStringList WriterArguments(const QString& path, int firstGeneration, int count) {
-    return {path, QString::number(kNotes), QString::number(firstGeneration),
-            QString::number(count)};
+QStringList WriterArguments(const QString& path, int firstGeneration, int count,
+                            const QString& mode = QStringLiteral("direct")) {
+    return {path, QString::number(kNotes), QString::number(firstGeneration), QString::number(count),
+            mode};
+}
+
+// Whether a temporary file of a write of `path` is there.
+bool TemporaryLeft(const QString& path) {
+    const QFileInfo target(path);
+    for (const QString& name : target.absoluteDir().entryList(QDir::Files | QDir::Hidden)) {
+        if (IsAtomicWriteTemporaryName(target.fileName(), name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // How long one store takes here, from a writer run left alone.
@@ -66,14 +82,21 @@ class IniCrashTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void killedWriterLeavesWholeFile_data();
     void killedWriterLeavesWholeFile();
 };
 
+void IniCrashTest::killedWriterLeavesWholeFile_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("store after store") << QStringLiteral("direct");
+    QTest::newRow("saving as it goes") << QStringLiteral("queued");
+}
+
 void IniCrashTest::killedWriterLeavesWholeFile() {
+    QFETCH(QString, mode);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("data.txt");
-    const QString temporary = path + ".tmp~";
 
     const qint64 storeUs = LongestStoreMicroseconds(path);
     QVERIFY(storeUs > 0);
@@ -89,7 +112,7 @@ void IniCrashTest::killedWriterLeavesWholeFile() {
     int midStore = 0;
     while (kills < kKills || (midStore == 0 && kills < kMostKills && clock.elapsed() < kBudgetMs)) {
         QProcess writer;
-        writer.start(INI_WRITER, WriterArguments(path, lastGeneration + 1, 0));
+        writer.start(INI_WRITER, WriterArguments(path, lastGeneration + 1, 0, mode));
         QVERIFY(!WaitForLine(writer, "storing").isEmpty());
         // From just before the store began to somewhat after it should end.
         QThread::usleep(QRandomGenerator::global()->bounded(storeUs * 3 / 2 + 1));
@@ -98,7 +121,7 @@ void IniCrashTest::killedWriterLeavesWholeFile() {
         QVERIFY2(writer.exitStatus() == QProcess::CrashExit, writer.readAllStandardError());
         ++kills;
 
-        midStore += QFileInfo::exists(temporary) ? 1 : 0;
+        midStore += TemporaryLeft(path) ? 1 : 0;
         const QString problem = crashcontent::CheckGeneration(TIniFile(path), kNotes, &generation);
         QVERIFY2(problem.isEmpty(),
                  qPrintable(QStringLiteral("kill %1: %2").arg(kills).arg(problem)));
@@ -118,7 +141,7 @@ void IniCrashTest::killedWriterLeavesWholeFile() {
              writer.readAllStandardError());
     QCOMPARE(crashcontent::CheckGeneration(TIniFile(path), kNotes, &generation), QString());
     QCOMPARE(generation, lastGeneration + 1);
-    QVERIFY(!QFileInfo::exists(temporary));
+    QVERIFY(!TemporaryLeft(path));
 }
 
 QTEST_GUILESS_MAIN(IniCrashTest)

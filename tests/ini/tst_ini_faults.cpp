@@ -2,25 +2,48 @@
 // naming the file, the previous file stays whole, and no temporary file is
 // left behind. Also what becomes of a temporary file a crash left.
 
+#include "atomicfile.h"
 #include "errors.h"
 #include "inifile.h"
 #include "initestfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kOldContent = "[Settings]\r\nLock=0\r\n";
 
-QString TemporaryNameFor(const QString& path) {
-    return path + QStringLiteral(".tmp~");
+// The temporary files of writes of `path` that are there now.
+QStringList TemporariesOf(const QString& path) {
+    const QFileInfo target(path);
+    QStringList found;
+    for (const QString& name : target.absoluteDir().entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (IsAtomicWriteTemporaryName(target.fileName(), name)) {
+            found << name;
+        }
+    }
+    return found;
+}
+
+// Sets a file's modification time an hour back, as if an earlier run had left it.
+bool MakeAnHourOld(const QString& path) {
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(anHourAgo, QFileDevice::FileModificationTime);
 }
 
 // Permission bits do not stop a privileged user; tests that rely on them
@@ -70,10 +93,11 @@ public:
         ReadOnlyFolder,
         ReadOnlyFile,
         TargetIsAFolder,
-        StaleTemporaryIsAFolder,
         DiskFull,
     };
     Q_ENUM(Fault)
+    enum class Stale { CutOffCopy, CompleteCopy, ReadOnly, Empty, MadeNow, Held, Folder };
+    Q_ENUM(Stale)
 
 private slots:
     void failedUpdate_data();
@@ -81,6 +105,8 @@ private slots:
     void retryAfterFailureWrites();
     void staleTemporaryFile_data();
     void staleTemporaryFile();
+    void temporaryNames_data();
+    void temporaryNames();
     void permissionsKept();
     void symbolicLinkFollowed();
 };
@@ -94,7 +120,6 @@ void IniFaultTest::failedUpdate_data() {
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << true;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile << true;
     QTest::newRow("target is a folder") << Fault::TargetIsAFolder << false;
-    QTest::newRow("stale temporary file is a folder") << Fault::StaleTemporaryIsAFolder << true;
     QTest::newRow("disk full half-way") << Fault::DiskFull << true;
 }
 
@@ -133,9 +158,6 @@ void IniFaultTest::failedUpdate() {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path + "/inside"));
         break;
-    case Fault::StaleTemporaryIsAFolder:
-        QVERIFY(QDir().mkpath(TemporaryNameFor(path) + "/inside"));
-        break;
     case Fault::DiskFull:
         value = QString(1 << 20, u'x');
         sizeLimit.emplace(64 * 1024);
@@ -158,9 +180,7 @@ void IniFaultTest::failedUpdate() {
     if (oldFileExists) {
         QCOMPARE(ReadBytes(path), kOldContent);
     }
-    if (fault != Fault::StaleTemporaryIsAFolder) {
-        QVERIFY(!QFileInfo::exists(TemporaryNameFor(path)));
-    }
+    QCOMPARE(TemporariesOf(path), QStringList());
 }
 
 // A failed store leaves the changes pending, so the next call stores them.
@@ -178,25 +198,73 @@ void IniFaultTest::retryAfterFailureWrites() {
     QCOMPARE(TIniFile(path).ReadString("0", "text", "<default>"), QStringLiteral("kept for later"));
 }
 
+// What a write finds beside its target: temporary files of earlier runs
+// (killed mid-write) go; anything a live write may own, or that is not one of
+// ours, stays. The write itself always succeeds.
 void IniFaultTest::staleTemporaryFile_data() {
-    QTest::addColumn<QByteArray>("stale");
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("name"); // beside settings.ini
+    QTest::addColumn<Stale>("stale");
+    QTest::addColumn<bool>("removed");
 
-    QTest::newRow("cut-off copy") << QByteArray("[Settings]\r\nLock=1\r\nGridS") << false;
-    QTest::newRow("complete other content") << QByteArray("[Settings]\r\nLock=1\r\n") << false;
-    QTest::newRow("read-only") << QByteArray("[Settings]\r\nLock=1\r\n") << true;
-    QTest::newRow("empty") << QByteArray() << false;
+    const QString ours = QStringLiteral("settings.ini.Xy12Ab.tmp~");
+    QTest::newRow("cut-off copy of an earlier run") << ours << Stale::CutOffCopy << true;
+    QTest::newRow("complete copy of an earlier run") << ours << Stale::CompleteCopy << true;
+    QTest::newRow("read-only, of an earlier run") << ours << Stale::ReadOnly << true;
+    QTest::newRow("empty, of an earlier run") << ours << Stale::Empty << true;
+    QTest::newRow("made during this run") << ours << Stale::MadeNow << false;
+    QTest::newRow("held by a live write") << ours << Stale::Held << false;
+    QTest::newRow("a folder of that name") << ours << Stale::Folder << false;
+    QTest::newRow("not of our pattern")
+        << QStringLiteral("settings.ini.old.tmp~") << Stale::CompleteCopy << false;
+    QTest::newRow("of another file")
+        << QStringLiteral("data.txt.Xy12Ab.tmp~") << Stale::CompleteCopy << false;
 }
 
 void IniFaultTest::staleTemporaryFile() {
-    QFETCH(QByteArray, stale);
-    QFETCH(bool, readOnly);
+    QFETCH(QString, name);
+    QFETCH(Stale, stale);
+    QFETCH(bool, removed);
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.ini");
+    const QString leftover = dir.filePath(name);
     WriteBytes(path, kOldContent);
-    WriteBytes(TemporaryNameFor(path), stale);
-    if (readOnly) {
-        QVERIFY(QFile::setPermissions(TemporaryNameFor(path), QFile::ReadOwner));
+
+    int heldBy = -1;
+    auto release = qScopeGuard([&] {
+        if (heldBy >= 0) {
+            ::close(heldBy);
+        }
+    });
+    switch (stale) {
+    case Stale::CutOffCopy:
+        WriteBytes(leftover, "[Settings]\r\nLock=1\r\nGridS");
+        break;
+    case Stale::CompleteCopy:
+    case Stale::MadeNow:
+    case Stale::Held:
+        WriteBytes(leftover, "[Settings]\r\nLock=1\r\n");
+        break;
+    case Stale::ReadOnly:
+        WriteBytes(leftover, "[Settings]\r\nLock=1\r\n");
+        break;
+    case Stale::Empty:
+        WriteBytes(leftover, QByteArray());
+        break;
+    case Stale::Folder:
+        QVERIFY(QDir().mkpath(leftover + "/inside"));
+        break;
+    }
+    if (stale != Stale::MadeNow && stale != Stale::Folder) {
+        QVERIFY(MakeAnHourOld(leftover));
+    }
+    if (stale == Stale::ReadOnly) {
+        QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner));
+    }
+    if (stale == Stale::Held) {
+        // Another run, stuck in a slow write, holds its file locked.
+        heldBy = ::open(QFile::encodeName(leftover).constData(), O_RDONLY);
+        QVERIFY(heldBy >= 0);
+        QCOMPARE(::flock(heldBy, LOCK_EX | LOCK_NB), 0);
     }
 
     TIniFile ini(path);
@@ -204,8 +272,32 @@ void IniFaultTest::staleTemporaryFile() {
     ini.WriteInteger("Settings", "GridSize", 16);
     ini.UpdateFile();
 
-    QVERIFY(!QFileInfo::exists(TemporaryNameFor(path)));
+    QCOMPARE(QFileInfo::exists(leftover), !removed);
     QCOMPARE(ReadBytes(path), kOldContent + "GridSize=16\r\n");
+    // Nothing of this write stays behind.
+    QStringList expected;
+    if (!removed && IsAtomicWriteTemporaryName("settings.ini", name)) {
+        expected << name;
+    }
+    QCOMPARE(TemporariesOf(path), expected);
+}
+
+void IniFaultTest::temporaryNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("six letters and digits") << QString("data.txt.aZ09xY.tmp~") << true;
+    QTest::newRow("five") << QString("data.txt.aZ09x.tmp~") << false;
+    QTest::newRow("seven") << QString("data.txt.aZ09xYz.tmp~") << false;
+    QTest::newRow("a dot among them") << QString("data.txt.aZ0.xY.tmp~") << false;
+    QTest::newRow("another target") << QString("data.tx.aZ09xY.tmp~") << false;
+    QTest::newRow("no tilde") << QString("data.txt.aZ09xY.tmp") << false;
+    QTest::newRow("the fixed name of old") << QString("data.txt.tmp~") << false;
+}
+
+void IniFaultTest::temporaryNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(IsAtomicWriteTemporaryName("data.txt", name), ours);
 }
 
 void IniFaultTest::permissionsKept() {
@@ -237,8 +329,8 @@ void IniFaultTest::symbolicLinkFollowed() {
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(ReadBytes(real), QByteArray("[Settings]\r\nLock=1\r\n"));
-    QVERIFY(!QFileInfo::exists(TemporaryNameFor(link)));
-    QVERIFY(!QFileInfo::exists(TemporaryNameFor(real)));
+    QCOMPARE(TemporariesOf(link), QStringList());
+    QCOMPARE(TemporariesOf(real), QStringList());
 }
 
 QTEST_GUILESS_MAIN(IniFaultTest)

@@ -39,6 +39,22 @@ private slots:
         QCOMPARE(NewNote()->Form->Id, 2);
     }
 
+    // Nothing keeps pointing at the notes that Clear destroys.
+    void clearEmptiesTheUndeleteStackAndTheCurrentNote() {
+        for (int i = 0; i < 3; ++i)
+            NewNote();
+        HusenList->DeleteById(1);
+        HusenList->SelectById(2);
+        HusenList->Clear();
+        QCOMPARE(HusenList->Count(), 0);
+        QVERIFY(HusenList->Trash.empty());
+        QCOMPARE(HusenList->Current, -1);
+        HusenList->Undelete(); // nothing to bring back
+        HusenList->DeleteCurrent();
+        HusenList->SetCurrentColor(0x00FF00);
+        QCOMPARE(HusenList->Count(), 0);
+    }
+
     void undeleteOnAnEmptyStackDoesNothing() {
         NewNote();
         HusenList->Undelete();

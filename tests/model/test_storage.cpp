@@ -7,6 +7,8 @@
 #include "inifile.h"
 #include "programfixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <memory>
 
@@ -28,6 +30,15 @@ class TestStorage : public QObject {
         Start({{"data.txt", data}, {"wrenpad.ini", ini}});
     }
     TFormHusen* Note(int i) { return HusenList->GetNote(i)->Form; }
+    // A change (the lock), then the save that follows it a moment later.
+    bool ChangeAndWaitForTheSave() {
+        bool stored = false;
+        FormMain->AutoSave->OnStored = [&stored](const QStringList&) { stored = true; };
+        FormMain->ActionLock->Item()->trigger();
+        const bool done = QTest::qWaitFor([&stored] { return stored; }, 5000);
+        FormMain->AutoSave->OnStored = nullptr;
+        return done;
+    }
 
 private slots:
     void cleanup() { program.reset(); }
@@ -49,6 +60,104 @@ private slots:
         QVERIFY(!saved.contains("[2]"));
         QVERIFY(!saved.contains("[3]"));
         QVERIFY(!saved.contains("x=30"));
+    }
+
+    // An outside tool put a second byte-order mark in front of the file: every
+    // note still loads, and the first save keeps them all, without a mark.
+    void dataFileWithTwoMarksLoadsWhole() {
+        QFile fixture(WRENPAD_TEST_DATA "/model/data_two_marks.txt");
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        Start({{"data.txt", fixture.readAll()}});
+        QCOMPARE(HusenList->Count(), 2);
+        QCOMPARE(Note(0)->Lines, QStringList({"first", "note"}));
+        QCOMPARE(Note(0)->Left(), 40);
+        QCOMPARE(Note(1)->Lines, QStringList{"second"});
+        QVERIFY(program->errors.isEmpty());
+
+        QVERIFY(ChangeAndWaitForTheSave());
+        QVERIFY(program->Read("data.txt").startsWith("[0]\r\nx=40\r\n"));
+        TIniFile saved(program->Path("data.txt"));
+        QCOMPARE(saved.ReadSections(), QStringList({"0", "1"}));
+        QCOMPARE(saved.ReadString("0", "text", ""), QString("first<br>note"));
+        QCOMPARE(saved.ReadString("1", "text", ""), QString("second"));
+        QVERIFY(!QFileInfo::exists(program->Path("data.txt.bak"))); // nothing was dropped
+    }
+
+    // Before the first save of a run replaces a data file holding note
+    // sections that did not load, the file is kept beside it, once.
+    void backupBeforeTheFirstSave_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("olderBackup"); // null: none
+        QTest::addColumn<bool>("atExit");            // the first save is the exit's
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("boxes");
+        const QByteArray gap = "[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n[3]\r\ntext=after the gap\r\n";
+        QTest::newRow("gap in the numbering") << gap << QByteArray() << false << true << 0;
+        QTest::newRow("gap, first save at exit") << gap << QByteArray() << true << true << 0;
+        QTest::newRow("gap, an older backup") << gap << QByteArray("older") << false << true << 0;
+        QTest::newRow("a number with a leading zero")
+            << QByteArray("[0]\r\ntext=a\r\n[01]\r\ntext=b\r\n") << QByteArray() << false << true
+            << 0;
+        QTest::newRow("a note that cannot be shown")
+            << QByteArray("[0]\r\nw=40000\r\nh=40000\r\ntext=huge\r\n") << QByteArray() << false
+            << true << 1;
+        QTest::newRow("every section loads") << QByteArray("[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n")
+                                             << QByteArray("older") << false << false << 0;
+        QTest::newRow("an empty section after a gap")
+            << QByteArray("[0]\r\ntext=a\r\n[2]\r\n") << QByteArray() << false << false << 0;
+    }
+    void backupBeforeTheFirstSave() {
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, olderBackup);
+        QFETCH(bool, atExit);
+        QFETCH(bool, backup);
+        QFETCH(int, boxes);
+        const QString backupFile = "data.txt.bak";
+        Files files{{"data.txt", data}};
+        if (!olderBackup.isNull())
+            files.append({backupFile, olderBackup});
+        Start(files);
+        // A gap stays silent; the box about notes that cannot be shown names the backup.
+        QCOMPARE(program->errors.size(), boxes);
+        if (boxes > 0)
+            QVERIFY2(program->errors[0].contains(program->Path(backupFile)),
+                     qPrintable(program->errors[0]));
+        // Nothing is written before the first save.
+        QCOMPARE(QFileInfo::exists(program->Path(backupFile)), !olderBackup.isNull());
+
+        if (atExit)
+            program->Exit();
+        else
+            QVERIFY(ChangeAndWaitForTheSave());
+        QVERIFY(program->Read("data.txt") != data); // replaced
+        if (backup)
+            QCOMPARE(program->Read(backupFile), data);
+        else
+            QCOMPARE(program->Read(backupFile), olderBackup.isNull() ? QByteArray() : olderBackup);
+        if (atExit)
+            return;
+
+        // Once: a later save of the same run (and the exit) makes no backup again.
+        QFile::remove(program->Path(backupFile));
+        HusenList->HusenSpace = 6;
+        QVERIFY(ChangeAndWaitForTheSave());
+        program->Exit();
+        QVERIFY(!QFileInfo::exists(program->Path(backupFile)));
+    }
+
+    // A backup that cannot be stored stops the save: the data file stays as it was.
+    void dataFileStaysWhenItsBackupCannotBeStored() {
+        const QByteArray gap = "[0]\r\ntext=a\r\n[2]\r\ntext=after the gap\r\n";
+        Start({{"data.txt", gap}, {"data.txt.bak/", {}}});
+        QVERIFY(ChangeAndWaitForTheSave());
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path("data.txt.bak")),
+                 qPrintable(program->errors[0]));
+        QCOMPARE(program->Read("data.txt"), gap);
+        program->Exit();
+        QCOMPARE(program->errors.size(), 2);
+        QCOMPARE(program->Read("data.txt"), gap);
+        QVERIFY(program->Read("wrenpad.ini").contains("Lock=1"));
     }
 
     void sectionWithoutKeysCountsAsMissing() {

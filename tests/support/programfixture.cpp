@@ -55,13 +55,6 @@ void ProgramFixture::Exit() {
         return;
     exited_ = true;
     Application->DestroyForms();
-    FormMain = nullptr;
-    FormOuterLeft = nullptr;
-    FormOuterBottom = nullptr;
-    FormOuterRight = nullptr;
-    FormOuterTop = nullptr;
-    FormOuterLock = nullptr;
-    FormEdit = nullptr;
 }
 
 QByteArray ProgramFixture::Read(const QString& name) const {

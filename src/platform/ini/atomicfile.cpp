@@ -2,12 +2,19 @@
 
 #include "errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -32,11 +39,82 @@ QString ReplacedPath(const QString& fileName) {
     return fileName;
 }
 
+const QString kTemporarySuffix = QStringLiteral(".tmp~");
+constexpr int kRandomLength = 6;
+
+std::atomic<void (*)()> beforeSync{nullptr};
+
+// When this run began: a temporary file made later may belong to a write of
+// this run (of another thread, say) that is about to rename it. On the coarse
+// clock that file systems stamp files with, so that a file made after this
+// point never looks older.
+const timespec kRunStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
+
+// The targets whose folder this run has already cleared of leftovers.
+std::mutex clearedMutex;
+std::set<QByteArray> clearedTargets;
+
+QString RandomLettersAndDigits() {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString letters;
+    for (int i = 0; i < kRandomLength; ++i) {
+        letters += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(62)]);
+    }
+    return letters;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes one leftover temporary file, unless a live write of another run
+// holds it (its lock) or it was made after this run began.
+void RemoveLeftover(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Before(info.st_mtim, kRunStart) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(path.constData());
+    }
+    ::close(fd);
+}
+
+// A write killed part-way leaves its temporary file; the first write of the
+// target in this run clears such files away.
+void RemoveLeftoversOnce(const QString& target) {
+    const QByteArray key = QFile::encodeName(target);
+    {
+        std::lock_guard lock(clearedMutex);
+        if (!clearedTargets.insert(key).second) {
+            return;
+        }
+    }
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    const QDir folder = info.absoluteDir();
+    // No name filter: a target's name may hold characters that a filter reads as wildcards.
+    const QStringList names = folder.entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    for (const QString& name : names) {
+        if (IsAtomicWriteTemporaryName(targetName, name)) {
+            RemoveLeftover(QFile::encodeName(folder.filePath(name)));
+        }
+    }
+}
+
 // Owns the temporary file until it has been renamed into place; on any early
 // exit it closes and removes it.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(QByteArray path) : path_(std::move(path)) {}
+    explicit TemporaryFile(QString target) : target_(std::move(target)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
@@ -51,19 +129,28 @@ public:
     // Returns 0 or the errno value of the failure. Without `keepMode` the new
     // file gets the usual 0666 narrowed by the umask.
     int Create(std::optional<mode_t> keepMode) {
-        // A file left by an earlier crash may be read-only or half written:
-        // remove it rather than reuse it. O_EXCL then refuses anything that
-        // could not be removed (a folder, say) instead of writing through it.
-        ::unlink(path_.constData());
-        fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            return errno;
+        // A fresh name each time: a file left by an earlier run is never
+        // reused, and two writes of one target never share a file. O_EXCL
+        // refuses a name that is taken (by a file, a folder, a link).
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = QFile::encodeName(target_ + QLatin1Char('.') + RandomLettersAndDigits() +
+                                      kTemporarySuffix);
+            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                return errno;
+            }
+            created_ = true;
+            // Tells another run's clean-up that a live write holds the file.
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+            if (keepMode && ::fchmod(fd_, *keepMode) != 0) {
+                return errno;
+            }
+            return 0;
         }
-        created_ = true;
-        if (keepMode && ::fchmod(fd_, *keepMode) != 0) {
-            return errno;
-        }
-        return 0;
+        return EEXIST;
     }
 
     int WriteAll(QByteArrayView bytes) {
@@ -88,6 +175,9 @@ public:
     }
 
     int SyncAndClose() {
+        if (auto hook = beforeSync.load()) {
+            hook();
+        }
         if (::fsync(fd_) != 0) {
             return errno;
         }
@@ -106,6 +196,7 @@ public:
     }
 
 private:
+    QString target_;
     QByteArray path_;
     int fd_ = -1;
     bool created_ = false;
@@ -126,8 +217,22 @@ int SyncFolder(const QByteArray& folder) {
 
 } // namespace
 
-QString AtomicWriteTemporaryName(const QString& target) {
-    return target + QStringLiteral(".tmp~");
+bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name) {
+    const qsizetype prefix = targetName.size() + 1;
+    if (name.size() != prefix + kRandomLength + kTemporarySuffix.size() ||
+        !name.startsWith(targetName) || name[targetName.size()] != QLatin1Char('.') ||
+        !name.endsWith(kTemporarySuffix)) {
+        return false;
+    }
+    for (qsizetype i = prefix; i < prefix + kRandomLength; ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letterOrDigit =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (!letterOrDigit) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
@@ -146,7 +251,8 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
         keepMode = existing.st_mode & 07777;
     }
 
-    TemporaryFile temporary(QFile::encodeName(AtomicWriteTemporaryName(replaced)));
+    RemoveLeftoversOnce(replaced);
+    TemporaryFile temporary(replaced);
     int error = temporary.Create(keepMode);
     if (error == 0) {
         error = temporary.WriteAll(bytes);
@@ -164,3 +270,9 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
         ThrowCannotWrite(fileName, error);
     }
 }
+
+namespace AtomicFileSeam {
+void SetBeforeSync(void (*hook)()) {
+    beforeSync.store(hook);
+}
+} // namespace AtomicFileSeam

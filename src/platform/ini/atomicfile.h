@@ -4,18 +4,30 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
-// The temporary file the new content is written to before it takes the
-// target's place: "<target>.tmp~", in the same folder so that the final rename
-// stays on one file system. One left behind by a crash is never read as data;
-// the next write replaces it.
-QString AtomicWriteTemporaryName(const QString& target);
+// The new content is written to a temporary file of a name no other write
+// uses, "<target>.XXXXXX.tmp~" with six random letters or digits, in the
+// target's folder so that the final rename stays on one file system. Whether
+// `name` (without a folder) is one of those for the target named `targetName`.
+bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name);
 
-// Writes `bytes` to the temporary file, flushes it to disk, renames it over
+// Writes `bytes` to a temporary file, flushes it to disk, renames it over
 // `fileName` and flushes the folder. A symbolic link to an existing file is
 // followed: that file is replaced and the link stays. An existing target keeps its
 // permission bits; one the user cannot write to is not replaced.
 //
+// The first write of a target in a run also removes the temporary files that
+// earlier runs left beside it when they were killed mid-write; never one that a
+// live write holds (each write locks its own), nor one made since this run began.
+//
 // Throws EFCreateError naming `fileName` when any step fails, after removing the
 // temporary file; the old file is then untouched.
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
+
+namespace AtomicFileSeam {
+// Benchmarks and tests: called on the writing thread just before each written
+// file is flushed to disk, to stand in for a slow disk or to count the files
+// written. nullptr (the default) turns it off. Set it while nothing is written.
+void SetBeforeSync(void (*hook)());
+} // namespace AtomicFileSeam

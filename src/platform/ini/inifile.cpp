@@ -75,10 +75,14 @@ QStringList TIniFile::ReadSections() const {
     return document_->SectionNames();
 }
 
+QByteArray TIniFile::Content() const {
+    return document_->Text().toUtf8();
+}
+
 void TIniFile::UpdateFile() {
     if (!changed_) {
         return;
     }
-    WriteFileAtomically(fileName_, document_->Text().toUtf8());
+    WriteFileAtomically(fileName_, Content());
     changed_ = false;
 }

@@ -52,6 +52,9 @@ public:
     bool SectionExists(const QString& section) const;
     QStringList ReadSections() const;
 
+    // The whole file as UpdateFile() stores it.
+    QByteArray Content() const;
+
     // Stores the pending changes, if there are any, by replacing the file
     // atomically. Throws EFCreateError naming the file when that fails; the
     // file then keeps its previous content and the changes stay pending.
