@@ -62,6 +62,12 @@ private slots:
             return request == "new" ? QString("ok") : QString("unknown");
         };
         QVERIFY(running.Listen(&text));
+        // A lock held for an hour is still held: its age does not make it stale.
+        QFile lockFile(folder.filePath("wrenpad.lock"));
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        lockFile.close();
 
         auto later = StartLater(folder.path(), "new");
         Outcome outcome = Wait(later);
