@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "bitmap.h"
+#include "datafolder.h"
 #include "errorbox.h"
 #include "errors.h"
 #include "formmain.h"
@@ -18,16 +19,19 @@
 namespace {
 constexpr TColor LockKeyColor = 0xFF00FF; // magenta
 
-// A user's own picture in the current folder wins; then the one installed
-// beside the program; then the one built into it.
+// A user's own picture in the current folder wins; then one in the data
+// folder (beside a portable copy); then the installed one; then the one built
+// into the program.
 void LoadLockPicture(TBitmap& picture) {
     const QString name = QStringLiteral("lock.bmp");
-    QString inCurrent = QDir::current().filePath(name);
-    if (FileExists(inCurrent))
-        return picture.LoadFromFile(inCurrent);
-    QString besideProgram = ExtractFilePath(Application->ExeName()) + name;
-    if (FileExists(besideProgram))
-        return picture.LoadFromFile(besideProgram);
+    const QString places[] = {
+        QDir::current().filePath(name),
+        Application->DataFolder() + name,
+        InstalledShareFolder(Application->ExeName()) + QLatin1Char('/') + name,
+    };
+    for (const QString& place : places)
+        if (FileExists(place))
+            return picture.LoadFromFile(place);
     picture.LoadFromFile(QStringLiteral(":/lock.bmp"));
 }
 } // namespace

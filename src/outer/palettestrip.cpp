@@ -44,7 +44,9 @@ TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) 
 
 void TFormOuterTop::FormCreate() {
     TFormOuterLeft::FormCreate();
-    QString fileName = ChangeFileExt(Application->ExeName(), QStringLiteral(".colors"));
+    QString fileName =
+        Application->DataFolder() +
+        ChangeFileExt(ExtractFileName(Application->ExeName()), QStringLiteral(".colors"));
     if (!FileExists(fileName))
         CreatePaletteFile(fileName);
     QStringList lines = SplitPaletteLines(ReadPaletteFile(fileName));

@@ -3,6 +3,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "errortext.h"
+#include "sysutils.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -95,6 +96,16 @@ void TApplication::DestroyForms() {
 
 QString TApplication::ExeName() const {
     return exeNameOverride_.isEmpty() ? QCoreApplication::applicationFilePath() : exeNameOverride_;
+}
+
+QString TApplication::DataFolder() const {
+    return dataFolder_.isEmpty() ? ExtractFilePath(ExeName()) : dataFolder_;
+}
+
+void TApplication::SetDataFolder(const QString& folder) {
+    dataFolder_ = folder;
+    if (!dataFolder_.isEmpty() && !dataFolder_.endsWith(QLatin1Char('/')))
+        dataFolder_ += QLatin1Char('/');
 }
 
 QString TApplication::Title() const {

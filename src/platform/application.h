@@ -50,6 +50,10 @@ public:
     QString ExeName() const;
     // Tests: the program's files are found beside this path instead.
     void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
+    // The folder of the user's files (notes, settings, palette), ending in a
+    // slash; the executable's folder unless another was set (empty: that again).
+    QString DataFolder() const;
+    void SetDataFolder(const QString& folder);
     // The executable's name up to its first dot, every character after the first in lower case.
     QString Title() const;
     TForm* MainForm() const { return mainForm_; }
@@ -74,6 +78,7 @@ private:
     };
 
     QString exeNameOverride_;
+    QString dataFolder_;
     QList<OwnedForm> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -15,6 +15,10 @@ QString ExtractFilePath(const QString& path) {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QString ExtractFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 bool FileExists(const QString& path) {
     QFileInfo info(path);
     return info.exists() && !info.isDir();

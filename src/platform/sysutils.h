@@ -7,5 +7,7 @@
 QString ChangeFileExt(const QString& path, const QString& extension);
 // The folder of the path, ending in a path delimiter.
 QString ExtractFilePath(const QString& path);
+// The file name of the path, without its folder.
+QString ExtractFileName(const QString& path);
 bool FileExists(const QString& path);
 bool DeleteFile(const QString& path);

@@ -84,12 +84,14 @@ void TFormMain::SetLocked(bool value) {
     ActionLock->SetChecked(value);
 }
 
+// Both files live in the data folder; the settings file is named after the executable.
 QString TFormMain::SettingsFileName() const {
-    return ChangeFileExt(Application->ExeName(), QStringLiteral(".ini"));
+    return Application->DataFolder() +
+           ChangeFileExt(ExtractFileName(Application->ExeName()), QStringLiteral(".ini"));
 }
 
 QString TFormMain::DataFileName() const {
-    return ExtractFilePath(Application->ExeName()) + QStringLiteral("data.txt");
+    return Application->DataFolder() + QStringLiteral("data.txt");
 }
 
 void TFormMain::LoadSettings(const QString& fileName) {

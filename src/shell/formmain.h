@@ -18,6 +18,7 @@
 #include "trayicon.h"
 
 #include <QString>
+#include <QStringList>
 
 class TFormMain : public TForm {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     TLabeledEdit* edGridSize = nullptr;
     TButton* btnOk = nullptr;
     TButton* Button2 = nullptr;
+    TCheckBox* chkStartAtLogin = nullptr;
+    // What the autostart entry passes the program besides its path: the
+    // --data-dir given on the command line, if any.
+    QStringList StartAtLoginArguments;
 
     int HideCountdown = 0;
     int PendingDeleteId = -1;

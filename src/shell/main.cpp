@@ -4,8 +4,10 @@
 #include "formedit.h"
 #include "formmain.h"
 #include "memoouter.h"
+#include "startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 // Notes need absolute window positions, which only X11 gives: on a Wayland
@@ -15,13 +17,27 @@ void PreferX11() {
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any window: help, version and mistakes in the command line, an
+    // unusable data folder, and a copy already running on it.
+    StartPlan plan = PlanStart(ArgumentsOf(argc, argv), ProgramPath(argv[0]));
+    if (!plan.run)
+        return plan.exitStatus;
+
     PreferX11();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wrenpad"));
     TApplication application;
+    Application->SetDataFolder(plan.dataFolder);
 
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
@@ -32,6 +48,16 @@ int main(int argc, char* argv[]) {
     Application->CreateForm(FormOuterTop);
     Application->CreateForm(FormOuterLock);
     Application->CreateForm(FormEdit);
+    FormMain->StartAtLoginArguments = plan.dataFolderArguments;
+    if (plan.lock)
+        ListenForLaterStarts(plan.lock.get());
+    if (plan.request == StartRequest::HideAll)
+        CarryOutStartRequest(plan.request);
+    else if (plan.request == StartRequest::New)
+        QTimer::singleShot(0, &qtApplication, [] { CarryOutStartRequest(StartRequest::New); });
     Application->Run();
+    if (plan.lock)
+        plan.lock->StopListening();
+    // The lock goes when `plan` does, after the forms have written their files.
     return 0;
 }

@@ -1,10 +1,12 @@
 // The main form as the Settings dialog: the inner margin of a note, the gap
 // to a new neighbour, the grid step and grid snapping. The values are saved
 // with the other settings a moment after OK.
+// Below them, "Start at login" writes or removes the user's autostart entry.
 
 #include "formmain.h"
 
 #include "appicon.h"
+#include "autostart.h"
 #include "contextmenu.h"
 #include "husen.h"
 #include "layoutsettings.h"
@@ -13,9 +15,11 @@
 #include "taborder.h"
 
 void TFormMain::BuildSettingsDialog() {
-    SetBounds(0, 0, 168, 250);
+    // 168 x 250 holds the layout settings; the start-at-login box below them
+    // adds a row.
+    SetBounds(0, 0, 168, 274);
     // A dialog frame: the user cannot resize it.
-    setFixedSize(168, 250);
+    setFixedSize(168, 274);
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);
@@ -66,6 +70,11 @@ void TFormMain::BuildSettingsDialog() {
     Button2->SetModalResult(mrCancel);
     Button2->SetTabOrder(5);
 
+    chkStartAtLogin = new TCheckBox(this, QStringLiteral("chkStartAtLogin"));
+    chkStartAtLogin->SetBounds(8, 249, 145, 17);
+    chkStartAtLogin->SetCaption(QStringLiteral("Start at login"));
+    chkStartAtLogin->SetTabOrder(7);
+
     ApplyTabOrder(this);
 }
 
@@ -74,6 +83,9 @@ void TFormMain::ActionSettingsExecute() {
     edBorderWidth->SetText(IntToStr(HusenList->BorderWidth));
     chkEnableGrid->SetChecked(HusenList->EnableGrid);
     edGridSize->SetText(IntToStr(HusenList->GridSize));
+    const QStringList loginCommand = StartAtLoginCommand(StartAtLoginArguments);
+    const bool startsAtLogin = StartsAtLogin(loginCommand);
+    chkStartAtLogin->SetChecked(startsAtLogin);
     // Refused while the dialog is already open; the fields have been refilled all the same.
     if (ShowModal(this) != mrOk)
         return;
@@ -93,4 +105,8 @@ void TFormMain::ActionSettingsExecute() {
     // A grid step of 0 leaves every note where it is.
     if (HusenList->EnableGrid)
         HusenList->SnapAllToGrid();
+    // Only a change is applied: an entry of another copy that the box did not
+    // claim is left alone.
+    if (chkStartAtLogin->Checked() != startsAtLogin)
+        SetStartAtLogin(chkStartAtLogin->Checked(), loginCommand);
 }

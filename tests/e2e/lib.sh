@@ -349,3 +349,15 @@ e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
 e2e_write_crlf() { local f=$1; shift; printf '%s\r\n' "$@" >"$f"; }
 
 e2e_pass() { echo "PASS: $(basename "$0")"; }
+
+# --- Later starts (one copy per data folder)
+# e2e_start_again [ARGS...]: starts the program again in its folder with ARGS,
+# as a user would while it runs, and waits (at most 30 s) for that start to
+# end; E2E_RC is its exit status, $E2E_TMP/again.log what it printed.
+e2e_start_again() {
+  E2E_RC=0
+  (cd "${E2E_CWD:-$E2E_APP}" && exec timeout 30 "${E2E_PROGRAM:-$E2E_APP/wrenpad}" "$@") \
+    >"$E2E_TMP/again.log" 2>&1 || E2E_RC=$?
+}
+# How many processes run the program from the given path.
+e2e_copies_of() { pgrep -fc "^$1( |\$)" || true; }

@@ -95,7 +95,8 @@ private slots:
 
     void dialogDesign() {
         QCOMPARE(FormMain->Caption(), QString("Settings"));
-        QCOMPARE(FormMain->size(), QSize(168, 250));
+        // The designed 168 x 250 and a row below for the start-at-login box.
+        QCOMPARE(FormMain->size(), QSize(168, 274));
         QCOMPARE(FormMain->pos(), QPoint(0, 0));
         QCOMPARE(FormMain->Font(), TFont{});
         QCOMPARE(FormMain->Color(), clBtnFace);
@@ -348,7 +349,7 @@ private slots:
         OpenSettings([&] {
             first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
             FormMain->edHusenSpace->setFocus();
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 order << QApplication::focusWidget()->objectName();
             }
@@ -356,7 +357,7 @@ private slots:
         });
         QCOMPARE(first, QString("edHusenSpace"));
         QCOMPARE(order, QStringList({"edBorderWidth", "edGridSize", "chkEnableGrid", "btnOk",
-                                     "Button2", "edHusenSpace"}));
+                                     "Button2", "chkStartAtLogin", "edHusenSpace"}));
     }
 };
 

@@ -1,0 +1,159 @@
+#include "startup.h"
+
+#include "formmain.h"
+#include "privatefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+QString ProgramName(const QStringList& arguments) {
+    QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    return name.isEmpty() ? QStringLiteral("wrenpad") : name;
+}
+
+void Print(std::FILE* stream, const QString& text) {
+    if (text.isEmpty())
+        return;
+    QByteArray bytes = text.toLocal8Bit();
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    std::fputs(bytes.constData(), stream);
+    std::fflush(stream);
+}
+
+StartPlan EndWith(int status) {
+    StartPlan plan;
+    plan.exitStatus = status;
+    return plan;
+}
+} // namespace
+
+QString ProgramPath(const char* argv0) {
+    // What the kernel ran, with every symbolic link resolved.
+    QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!running.isEmpty())
+        return running;
+    return QFileInfo(QFile::decodeName(argv0)).absoluteFilePath();
+}
+
+OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDir) {
+    DataFolderInputs inputs;
+    inputs.executable = executable;
+    inputs.installedFiles = QFileInfo(InstalledShareFolder(executable)).isDir();
+    inputs.dataDir = dataDir;
+    inputs.currentFolder = QDir::currentPath();
+    inputs.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    inputs.home = QDir::homePath();
+    DataFolderPlace place = ChooseDataFolder(inputs);
+
+    OpenedDataFolder opened;
+    opened.folder = place.folder;
+    opened.kind = place.kind;
+    // A portable copy keeps using its own folder as it finds it.
+    if (place.kind != DataFolderKind::Portable) {
+        QString problem = PrepareFolder(place.folder);
+        if (!problem.isEmpty())
+            opened.error =
+                QStringLiteral("cannot use the data folder \"%1\": %2").arg(place.folder, problem);
+    }
+    return opened;
+}
+
+StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
+    const QString program = ProgramName(arguments);
+    CommandLine line = ParseCommandLine(arguments);
+    if (!line.run) {
+        Print(stdout, line.output);
+        Print(stderr, line.error);
+        return EndWith(line.exitStatus);
+    }
+
+    OpenedDataFolder folder = OpenDataFolder(executable, line.dataDir);
+    if (!folder.error.isEmpty()) {
+        Print(stderr, QStringLiteral("%1: %2").arg(program, folder.error));
+        return EndWith(1);
+    }
+
+    auto lock = std::make_unique<TInstanceLock>(folder.folder);
+    QString text;
+    switch (lock->TakeOrHandOver(RequestWord(line.request), &text)) {
+    case TInstanceLock::Claim::First:
+        break;
+    case TInstanceLock::Claim::HandedOver:
+        if (text == QLatin1String("ok"))
+            return EndWith(0);
+        Print(stderr, QStringLiteral("%1: the copy running on \"%2\" refused the request \"%3\" "
+                                     "(it answered \"%4\")")
+                          .arg(program, folder.folder, RequestWord(line.request), text));
+        return EndWith(1);
+    case TInstanceLock::Claim::NoLock:
+        // Nothing can be saved in such a folder either; the copy runs as it always did.
+        Print(stderr, QStringLiteral("%1: %2; a second copy on this folder would not be noticed")
+                          .arg(program, text));
+        break;
+    case TInstanceLock::Claim::Failed:
+        Print(stderr, QStringLiteral("%1: %2; end that copy, or wait until it answers, and "
+                                     "start again")
+                          .arg(program, text));
+        return EndWith(1);
+    }
+
+    if (line.request == StartRequest::Quit) {
+        Print(stdout, QStringLiteral("%1: no copy is running on \"%2\"; nothing to end")
+                          .arg(program, folder.folder));
+        return EndWith(0);
+    }
+
+    StartPlan plan;
+    plan.run = true;
+    plan.request = line.request;
+    plan.dataFolder = folder.folder;
+    if (!line.dataDir.isEmpty())
+        plan.dataFolderArguments = QStringList{QStringLiteral("--data-dir"), folder.folder};
+    plan.lock = std::move(lock);
+    return plan;
+}
+
+void ListenForLaterStarts(TInstanceLock* lock) {
+    lock->OnRequest = [](const QString& word) {
+        StartRequest request;
+        if (!RequestFromWord(word, &request))
+            return QStringLiteral("unknown");
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [request] { CarryOutStartRequest(request); });
+        return QStringLiteral("ok");
+    };
+    QString error;
+    if (!lock->Listen(&error))
+        Print(stderr, QStringLiteral("wrenpad: %1; a later start on this folder will not reach "
+                                     "this copy")
+                          .arg(error));
+    // From the end of the message loop on, a later start waits for the lock instead.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     QCoreApplication::instance(), [lock] { lock->StopListening(); });
+}
+
+void CarryOutStartRequest(StartRequest request) {
+    if (!FormMain)
+        return;
+    switch (request) {
+    case StartRequest::Start:
+    case StartRequest::ShowAll:
+        FormMain->ActionShowAll->Execute();
+        break;
+    case StartRequest::New:
+        FormMain->ActionNew->Execute();
+        break;
+    case StartRequest::HideAll:
+        FormMain->ActionHideAll->Execute();
+        break;
+    case StartRequest::Quit:
+        FormMain->ActionExit->Execute();
+        break;
+    }
+}
