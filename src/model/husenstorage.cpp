@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "formhusen.h"
 #include "inifile.h"
+#include "windowstack.h"
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -80,15 +81,20 @@ void THusenList::LoadNotes(const QString& fileName) {
     // stays in the list with its stored values, so the next save keeps it, and
     // the notes after it still load. The failures are reported together.
     QStringList failures;
-    for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
-        QString section = QString::number(n);
-        THusen* note = Add();
-        note->LoadFromIni(ini, section);
-        try {
-            note->ShowNote();
-            note->SendToBack();
-        } catch (const std::exception& error) {
-            failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
+    {
+        // The notes appear together when the batch ends, each painted once,
+        // with no window restacked that need not be.
+        WindowStack::Batch batch;
+        for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
+            QString section = QString::number(n);
+            THusen* note = Add();
+            note->LoadFromIni(ini, section);
+            try {
+                note->ShowNote();
+                note->SendToBack();
+            } catch (const std::exception& error) {
+                failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
+            }
         }
     }
     if (!failures.isEmpty())
