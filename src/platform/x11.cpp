@@ -154,4 +154,16 @@ bool OrdinaryWindowsShown(const QList<QWidget*>& except) {
     }
     return found;
 }
+
+void IgnoreEvents(const QList<QWidget*>& windows) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const uint32_t none[] = {XCB_EVENT_MASK_NO_EVENT};
+    xcb_change_window_attributes(c, Root(c), XCB_CW_EVENT_MASK, none);
+    for (QWidget* window : windows)
+        if (window->testAttribute(Qt::WA_WState_Created))
+            if (xcb_window_t id = WindowId(window); id != XCB_WINDOW_NONE)
+                xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, none);
+}
 } // namespace X11

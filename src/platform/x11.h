@@ -25,4 +25,8 @@ bool WindowManagerRunning();
 // above or below the others. Windows sent to the bottom of the stack go below
 // such windows. True when it cannot tell (no list of managed windows).
 bool OrdinaryWindowsShown(const QList<QWidget*>& except);
+
+// The program no longer wants the X server's events about these windows and
+// the root window (at exit: tearing windows down then sends no events back).
+void IgnoreEvents(const QList<QWidget*>& windows);
 } // namespace X11
