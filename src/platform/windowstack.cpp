@@ -124,16 +124,19 @@ void Replay(const std::vector<Deferred>& pending) {
 void CarryOut(std::vector<Deferred> pending) {
     // The forms still to be shown, and for each the index of its last restack.
     QList<TForm*> shown;
+    QSet<TForm*> toShow;
     for (const Deferred& step : pending)
-        if (step.show && step.form && step.form->ShowPending() && !shown.contains(step.form))
+        if (step.show && step.form && step.form->ShowPending() && !toShow.contains(step.form)) {
             shown.append(step.form);
+            toShow.insert(step.form);
+        }
     QHash<TForm*, size_t> lastRestack;
     bool othersRestacked = false;
     for (size_t i = 0; i < pending.size(); ++i) {
         const Deferred& step = pending[i];
         if (step.show || !step.form)
             continue;
-        if (shown.contains(step.form))
+        if (toShow.contains(step.form))
             lastRestack[step.form] = i;
         else
             othersRestacked = true;
