@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     }
 
     /* Until the wanted windows are mapped (at most 120 s). */
-    int mapped = 0;
+    int mapped = 0, otherMaps = 0;
     double viewable = -1;
     struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
     while (mapped < wanted && NowMs() - start < 120000) {
@@ -223,6 +223,8 @@ int main(int argc, char** argv) {
                 if (fits) {
                     tracked[i].counted = 1;
                     ++mapped;
+                } else {
+                    ++otherMaps;
                 }
                 if (verbose)
                     fprintf(stderr, "%9.1f map 0x%lx%s\n", t, event.xmap.window,
@@ -244,7 +246,8 @@ int main(int argc, char** argv) {
         }
     }
     if (mapped < wanted) {
-        fprintf(stderr, "launchwatch: only %d of %d windows mapped\n", mapped, wanted);
+        fprintf(stderr, "launchwatch: only %d of %d windows mapped (and %d of other sizes)\n",
+                mapped, wanted, otherMaps);
         kill(child, SIGKILL);
         waitpid(child, NULL, 0);
         return 1;

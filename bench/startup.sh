@@ -75,17 +75,19 @@ start_display() {
   exec 3>&-
   pids=("$xserver_pid")
   for i in $(seq 200); do [ -s "$fd" ] && break; sleep 0.05; done
-  [ -s "$fd" ] || { echo "startup: Xvfb did not start" >&2; return 1; }
+  [ -s "$fd" ] || { echo "startup: Xvfb did not start" >&2; stop_display; return 1; }
   export DISPLAY=":$(head -n1 "$fd")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   export QT_ENABLE_HIGHDPI_SCALING=0
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for i in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  for i in $(seq 800); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || { echo "startup: openbox did not start" >&2; stop_display; return 1; }
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$work/trayer.log" 2>&1 &
   pids+=($!)
-  for i in $(seq 200); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+  for i in $(seq 800); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+  xwininfo -root -tree 2>/dev/null | grep -q '"panel"' || { echo "startup: trayer did not start" >&2; stop_display; return 1; }
 }
 
 stop_display() {
@@ -108,7 +110,7 @@ pixmap_kb() {
     END { print int(sum / 1024) }' "$work/xrestop.txt" 2>/dev/null || echo 0
 }
 
-# run_one <label> <log>: one measured start and exit; appends "label key=value..." to results.
+# run_one floor|program: one measured start and exit; appends "label key=value..." to results.
 run_one() {
   local label="$1" line status=0
   start_display || return 1
@@ -138,15 +140,20 @@ run_one() {
   if [ $status -ne 0 ]; then
     echo "startup: the $label run failed" >&2
     cat "$work/$label.log" >&2
+    rm -f "$work/$label.log"
     return 1
   fi
   echo "$label $line pixmap_kb=$(pixmap_kb)" >>"$work/results.txt"
 }
 
+# A run that fails is tried once more: on a busy machine the X server, the
+# window manager or the tray host may come up too late for it.
+run_twice() { run_one "$1" || { echo "startup: trying the $1 run again" >&2; run_one "$1"; }; }
+
 echo "== start-up with $n notes: wrenpad against the Xlib floor, $runs runs each (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 for ((r = 0; r < runs; r++)); do
-  run_one floor || exit 1
-  run_one program || exit 1
+  run_twice floor || exit 1
+  run_twice program || exit 1
 done
 
 # median <label> <key>
