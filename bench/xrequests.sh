@@ -23,10 +23,13 @@ done
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d /tmp/wrenpad-xrequests.XXXXXX)"
 pids=()
+fake=""
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
+  # xtrace leaves its socket behind (the number was free before it started).
+  [ -z "$fake" ] || rm -f "/tmp/.X11-unix/X$fake"
 }
 trap cleanup EXIT
 
