@@ -65,6 +65,11 @@ cleanup() {
 trap cleanup EXIT
 notes "$work"
 
+# (Whole outputs are read: with pipefail, grep -q ending a pipe early would
+# fail the command that writes into it.)
+wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *window* ]]; }
+tray_running() { local t; t=$(xwininfo -root -tree 2>/dev/null) && [[ $t == *'"panel"'* ]]; }
+
 xserver_pid=""
 start_display() {
   local fd="$work/display.fd" i
@@ -81,13 +86,13 @@ start_display() {
   export QT_ENABLE_HIGHDPI_SCALING=0
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for i in $(seq 800); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || { echo "startup: openbox did not start" >&2; stop_display; return 1; }
+  for i in $(seq 800); do wm_running && break; sleep 0.05; done
+  wm_running || { echo "startup: openbox did not start" >&2; stop_display; return 1; }
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$work/trayer.log" 2>&1 &
   pids+=($!)
-  for i in $(seq 800); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
-  xwininfo -root -tree 2>/dev/null | grep -q '"panel"' || { echo "startup: trayer did not start" >&2; stop_display; return 1; }
+  for i in $(seq 800); do tray_running && break; sleep 0.05; done
+  tray_running || { echo "startup: trayer did not start" >&2; stop_display; return 1; }
 }
 
 stop_display() {
