@@ -67,7 +67,7 @@ notes "$work"
 
 # (Whole outputs are read: with pipefail, grep -q ending a pipe early would
 # fail the command that writes into it.)
-wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *window* ]]; }
+wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *"window id #"* ]]; }
 tray_running() { local t; t=$(xwininfo -root -tree 2>/dev/null) && [[ $t == *'"panel"'* ]]; }
 
 xserver_pid=""

@@ -47,7 +47,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QT_ENABLE_HIGHDPI_SCALING=0
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for i in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+for i in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.05; done
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
   --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$work/trayer.log" 2>&1 &
 pids+=($!)
