@@ -3,7 +3,9 @@
 # that matter: the box filter against a plain copy of the same bytes, and
 # 10,000 notes against 1,000 for reading, loading and saving the data file.
 # Also the stalls of the interface thread that saving as the user goes causes
-# (against the same save on that thread), and the idle wake-ups.
+# (against the same save on that thread), and the idle wake-ups; then start-up
+# and exit with 100 notes against a bare Xlib program showing the same windows
+# (startup.sh, on its own X server with a window manager).
 #
 # Usage: bench/run-benchmarks.sh <build-dir>
 #
@@ -118,6 +120,12 @@ ratio "save data file: 10,000 / 1,000 notes" BM_SaveNotes/notes:10000 BM_SaveNot
 # Linear growth beyond 10,000 notes would be 2x here.
 ratio "read data file: 20,000 / 10,000 notes" BM_ParseNotes/notes:20000 BM_ParseNotes/notes:10000 ""
 ratio "save data file: 20,000 / 10,000 notes" BM_SaveNotes/notes:20000 BM_SaveNotes/notes:10000 ""
+
+echo
+if ! "$(dirname "$0")/startup.sh" 100 "$build"; then
+  echo "run-benchmarks: the start-up benchmark FAILED" >&2
+  failed=1
+fi
 
 if [ "$failed" -ne 0 ]; then
   echo "run-benchmarks: a benchmark program failed" >&2

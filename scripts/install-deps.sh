@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libxcb1-dev libgl-dev
+  qt6-base-dev libxcb1-dev libgl-dev libx11-dev
   libbenchmark-dev
-  xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip
+  xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip xrestop
   fonts-dejavu-core
 )
 

@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "layoutsettings.h"
 #include "notesize.h"
+#include "windowstack.h"
 
 #include <QFile>
 #include <QSet>
@@ -111,16 +112,21 @@ void THusenList::LoadNotes(const QString& fileName) {
     // the notes after it still load. The failures are reported together.
     QStringList failures;
     QSet<QString> loaded;
-    for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
-        QString section = QString::number(n);
-        loaded.insert(section);
-        THusen* note = Add();
-        note->LoadFromIni(ini, section);
-        try {
-            note->ShowNote();
-            note->SendToBack();
-        } catch (const std::exception& error) {
-            failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
+    {
+        // The notes appear together when the batch ends, each painted once,
+        // with no window restacked that need not be.
+        WindowStack::Batch batch;
+        for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
+            QString section = QString::number(n);
+            loaded.insert(section);
+            THusen* note = Add();
+            note->LoadFromIni(ini, section);
+            try {
+                note->ShowNote();
+                note->SendToBack();
+            } catch (const std::exception& error) {
+                failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
+            }
         }
     }
 

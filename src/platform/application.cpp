@@ -4,12 +4,15 @@
 #include "errors.h"
 #include "errortext.h"
 #include "sysutils.h"
+#include "x11.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +20,13 @@ TApplication* Application = nullptr;
 
 namespace {
 int signalPipe[2] = {-1, -1};
+
+// Windows' pictures go to the X server through the connection rather than a
+// shared memory segment per window: Qt waits for the server when it sets up
+// such a segment and again when it ends one, which with hundreds of notes made
+// up most of the exit and part of the start. Qt reads the switch when it
+// connects, before main runs; a setting of the user's own is kept.
+[[maybe_unused]] const bool sharedImagesOff = setenv("QT_XCB_NO_MITSHM", "1", 0) == 0;
 
 void OnTerminationSignal(int) {
     char byte = 1;
@@ -83,6 +93,11 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+    // The windows go one by one as their forms are destroyed; the events the
+    // X server would send back about each (every property deleted, the unmap,
+    // the window manager's lists) are of no use any more.
+    if (terminated_)
+        X11::IgnoreEvents(QApplication::topLevelWidgets());
     while (!forms_.isEmpty()) {
         OwnedForm owned = forms_.takeLast();
         owned.form->DoDestroy();

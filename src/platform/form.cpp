@@ -132,17 +132,30 @@ void TForm::ApplyOpacity() {
 }
 
 void TForm::Show() {
-    if (!isVisible()) {
+    if (!Visible()) {
         if (OnShow)
             OnShow();
         if (!params_.OnTaskbar)
             X11::SkipTaskbarAndPager(this);
-        show();
+        if (WindowStack::Batching()) {
+            showPending_ = true;
+            WindowStack::DeferShow(this);
+        } else {
+            show();
+        }
     }
     SetWindowPos(this, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+void TForm::ShowNow() {
+    if (!showPending_)
+        return;
+    showPending_ = false;
+    show();
+}
+
 void TForm::Hide() {
+    showPending_ = false;
     hide();
 }
 

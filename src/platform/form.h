@@ -86,10 +86,15 @@ public:
     TColor TransparentColorValue() const { return transparentColorValue_; }
     void SetTransparentColorValue(TColor color);
 
-    bool Visible() const { return isVisible(); }
+    // Also true for a form shown in a stacking batch that has not ended yet.
+    bool Visible() const { return isVisible() || showPending_; }
     // Runs OnShow when the window was hidden, shows it and brings it to the front.
+    // In a stacking batch (windowstack.h) the window appears when the batch ends.
     void Show();
     void Hide();
+    // A show put off by a stacking batch, and the batch's end carrying it out.
+    bool ShowPending() const { return showPending_; }
+    void ShowNow();
     TForm* Handle() { return this; }
     void Invalidate() { update(); }
 
@@ -134,6 +139,7 @@ private:
     bool transparentColor_ = false;
     TColor transparentColorValue_ = clBlack;
     bool leftPressed_ = false;
+    bool showPending_ = false;
     int modalResult_ = mrNone;
     bool modal_ = false;
 };

@@ -1,13 +1,16 @@
 #include "x11.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -16,13 +19,64 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
+xcb_window_t Root(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+struct FreeReply {
+    void operator()(void* reply) const { free(reply); }
+};
+template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// The atoms this file uses, interned together once (one wait for all).
+enum AtomName {
+    NetWmState,
+    SkipTaskbar,
+    SkipPager,
+    StateAbove,
+    StateBelow,
+    ClientListStacking,
+    WindowType,
+    TypeDock,
+    TypeDesktop,
+    AtomCount
+};
+
+xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
+    static const std::array<const char*, AtomCount> names = {
+        "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+        "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",        "_NET_CLIENT_LIST_STACKING",
+        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK",   "_NET_WM_WINDOW_TYPE_DESKTOP",
+    };
+    static const std::array<xcb_atom_t, AtomCount> atoms = [c] {
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
+        for (size_t i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
+        std::array<xcb_atom_t, AtomCount> result{};
+        for (size_t i = 0; i < AtomCount; ++i) {
+            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+            result[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        }
+        return result;
+    }();
+    return atoms[name];
+}
+
+xcb_window_t WindowId(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    return handle ? static_cast<xcb_window_t>(handle->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The atoms or window ids that a property holds (32-bit items).
+std::vector<uint32_t> Items(xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 32)
+        return {};
+    auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    return {data, data + xcb_get_property_value_length(reply) / 4};
+}
+
+bool Holds(const std::vector<uint32_t>& items, xcb_atom_t atom) {
+    return atom != XCB_ATOM_NONE && std::find(items.begin(), items.end(), atom) != items.end();
 }
 } // namespace
 
@@ -36,33 +90,80 @@ void SkipTaskbarAndPager(QWidget* window) {
     if (!c)
         return;
     window->winId(); // make sure the native window exists
-    QWindow* handle = window->windowHandle();
-    if (!handle)
+    xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
         return;
-    auto id = static_cast<xcb_window_t>(handle->winId());
-    static const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    static const xcb_atom_t skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    static const xcb_atom_t skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
-
-    std::vector<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-    if (reply) {
-        auto* existing = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
-        int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        atoms.assign(existing, existing + count);
-        free(reply);
-    }
-    for (xcb_atom_t wanted : {skipTaskbar, skipPager})
-        if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
-            atoms.push_back(wanted);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(atoms.size()), atoms.data());
-    xcb_flush(c);
+    // The window is withdrawn here: the window manager keeps no state of it,
+    // and Qt adds its own states to these when it maps the window.
+    const xcb_atom_t atoms[] = {Atom(c, SkipTaskbar), Atom(c, SkipPager)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 2,
+                        atoms);
 }
 
 void Flush() {
     if (xcb_connection_t* c = Connection())
         xcb_flush(c);
+}
+
+bool WindowManagerRunning() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, Root(c)), nullptr));
+    return !attributes || (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+}
+
+bool OrdinaryWindowsShown(const QList<QWidget*>& except) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, Root(c), Atom(c, ClientListStacking), XCB_ATOM_WINDOW, 0, 1 << 16),
+        nullptr));
+    if (!list || list->type != XCB_ATOM_WINDOW)
+        return true;
+    QSet<uint32_t> skipped;
+    for (QWidget* window : except)
+        skipped.insert(WindowId(window));
+    // Ask for every window's type and state first, then read the answers: one wait in all.
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (uint32_t id : Items(list.get()))
+        if (!skipped.contains(id))
+            cookies.emplace_back(
+                xcb_get_property(c, 0, id, Atom(c, WindowType), XCB_ATOM_ATOM, 0, 64),
+                xcb_get_property(c, 0, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 0, 64));
+    // A window that went meanwhile answers with an error, kept out of the event queue.
+    auto read = [c](xcb_get_property_cookie_t cookie) {
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
+        free(error);
+        return reply;
+    };
+    bool found = false;
+    for (auto [typeCookie, stateCookie] : cookies) {
+        Reply<xcb_get_property_reply_t> type = read(typeCookie);
+        Reply<xcb_get_property_reply_t> state = read(stateCookie);
+        if (!type && !state)
+            continue; // gone
+        std::vector<uint32_t> types = Items(type.get()), states = Items(state.get());
+        bool otherBand = Holds(types, Atom(c, TypeDock)) || Holds(types, Atom(c, TypeDesktop)) ||
+                         Holds(states, Atom(c, StateAbove)) || Holds(states, Atom(c, StateBelow));
+        found = found || !otherBand;
+    }
+    return found;
+}
+
+void IgnoreEvents(const QList<QWidget*>& windows) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const uint32_t none[] = {XCB_EVENT_MASK_NO_EVENT};
+    xcb_change_window_attributes(c, Root(c), XCB_CW_EVENT_MASK, none);
+    for (QWidget* window : windows)
+        if (window->testAttribute(Qt::WA_WState_Created))
+            if (xcb_window_t id = WindowId(window); id != XCB_WINDOW_NONE)
+                xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, none);
 }
 } // namespace X11

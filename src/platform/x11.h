@@ -2,14 +2,31 @@
 // The few X11 requests Qt has no call for. On other platforms (offscreen in
 // tests) they do nothing.
 
+#include <QList>
+
 class QWidget;
 
 namespace X11 {
 bool Available();
 // Keeps a window off taskbars and pagers. Must be set again before every show,
-// since a window manager may drop the state of a withdrawn window.
+// since a window manager may drop the state of a withdrawn window. Sends
+// nothing yet and waits for nothing: the show that follows sends it.
 void SkipTaskbarAndPager(QWidget* window);
 // Sends queued requests (a restack asked for from a timer would otherwise wait
 // for the next event).
 void Flush();
+
+// Whether a window manager decides where top-level windows go (it then places
+// a window mapped for the first time by its own rules, and a restack of a
+// window that is not mapped has no lasting effect).
+bool WindowManagerRunning();
+// Whether the window manager shows a window, other than the given ones, in
+// the ordinary band of the stack: not a dock or the desktop, and not kept
+// above or below the others. Windows sent to the bottom of the stack go below
+// such windows. True when it cannot tell (no list of managed windows).
+bool OrdinaryWindowsShown(const QList<QWidget*>& except);
+
+// The program no longer wants the X server's events about these windows and
+// the root window (at exit: tearing windows down then sends no events back).
+void IgnoreEvents(const QList<QWidget*>& windows);
 } // namespace X11

@@ -6,6 +6,7 @@
 #include "husen.h"
 #include "inifile.h"
 #include "programfixture.h"
+#include "windowstack.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,21 @@ private slots:
         QCOMPARE(program->errors.size(), 2);
         QCOMPARE(program->Read("data.txt"), gap);
         QVERIFY(program->Read("wrenpad.ini").contains("Lock=1"));
+    }
+
+    void loadedNotesLieBelowInFileOrderAndAreShown() {
+        Start({{"data.txt", "[0]\nx=10\n[1]\nx=20\n[2]\nx=30\n"}});
+        // Bottom first: the last section lowest, section 0 highest of the notes.
+        QList<TForm*> notes;
+        for (TForm* form : WindowStack::Order())
+            if (qobject_cast<TFormHusen*>(form))
+                notes << form;
+        QCOMPARE(notes, QList<TForm*>({Note(2), Note(1), Note(0)}));
+        QCOMPARE(WindowStack::Order().mid(0, 3), notes);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(Note(i)->isVisible()); // shown by now, not only due to be
+            QVERIFY(!Note(i)->ShowPending());
+        }
     }
 
     void sectionWithoutKeysCountsAsMissing() {

@@ -14,6 +14,7 @@
 #include "windowstack.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace {
 QStringList journal;
@@ -197,6 +198,45 @@ private slots:
         QCOMPARE(WindowStack::Order().first(), &a);
         SetWindowPos(&b, ZOrder::Unchanged, 37, -17, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         QCOMPARE(b.pos(), QPoint(37, -17));
+    }
+
+    void aBatchShowsItsFormsWhenItEnds() {
+        TForm a("A"), b("B"), hidden("Hidden");
+        int shows = 0;
+        a.OnShow = [&] { ++shows; };
+        {
+            WindowStack::Batch outer;
+            {
+                WindowStack::Batch inner;
+                a.Show();
+                a.Show(); // already due to be shown: no second OnShow
+                hidden.Show();
+                hidden.Hide();
+                b.Show();
+                SetWindowPos(&b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            }
+            // The record and Visible change at once; the windows wait for the outer batch.
+            QCOMPARE(WindowStack::Order().first(), &b);
+            QVERIFY(a.Visible() && b.Visible() && !hidden.Visible());
+            QVERIFY(!a.isVisible() && !b.isVisible());
+            QCOMPARE(shows, 1);
+        }
+        QVERIFY(a.isVisible() && b.isVisible());
+        QVERIFY(!hidden.isVisible() && !hidden.Visible());
+        QCOMPARE(WindowStack::Order().first(), &b);
+    }
+
+    void aFormDestroyedInABatchIsLeftOut() {
+        TForm kept("Kept");
+        {
+            WindowStack::Batch batch;
+            auto gone = std::make_unique<TForm>("Gone");
+            gone->Show();
+            kept.Show();
+            SetWindowPos(gone.get(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        }
+        QVERIFY(kept.isVisible());
+        QVERIFY(!WindowStack::Order().contains(nullptr));
     }
 
     void showModalRefusesAVisibleForm() {

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Start-up and exit with many notes, against the floor of the same windows
+# made with bare Xlib (xfloor), in the same run under the same window manager.
+#
+# Usage: bench/startup.sh N [build-dir]      (build-dir defaults to ./build)
+#   WRENPAD_STARTUP_RUNS  runs of each program, alternating (default 3); medians are reported
+#
+# Each run gets a fresh X server (Xvfb 1920x1080) with openbox and trayer. The
+# program starts from a temporary folder with a data file of N notes of
+# 200x140 on an overlapping grid; xfloor shows one plain window per note at the
+# same places. launchwatch (in the build) starts either one and reports:
+#   viewable   launch until all N windows are mapped (MapNotify on the root)
+#   X CPU      the X server's CPU time from launch until it has settled
+#   exit       SIGTERM until the process has ended (the program's files are
+#              then checked: N notes in the data file, and the settings file)
+#   USS        the program's private memory; SHM: shared memory segments it
+#              made (the windows' backing stores); X pixmaps: what xrestop counts
+#              for it in the server
+# Ratios are printed, never judged: the machine may be busy. Exit status 1 only
+# when a run fails (a program that does not start, show or end, or a data file
+# without the notes).
+set -uo pipefail
+
+n="${1:?usage: $0 N [build-dir]}"
+build="$(cd "${2:-build}" && pwd)" || exit 1
+runs="${WRENPAD_STARTUP_RUNS:-3}"
+# notes <folder>: places.txt (one "x y w h" a line) and data.txt with N notes.
+# Places: a grid with steps smaller than a note, so that notes overlap; a
+# further layer starts a little to the lower right of the one before.
+notes() {
+  local i layer cell
+  for ((i = 0; i < n; i++)); do
+    layer=$((i / 560)) cell=$((i % 560))
+    echo "$((20 + (cell % 28) * 60 + layer * 7)) $((40 + (cell / 28) * 40 + layer * 7)) 200 140"
+  done >"$1/places.txt"
+  # The data file: one section per note, with two lines of text.
+  awk '{
+    printf "[%d]\nx=%d\ny=%d\nw=%d\nh=%d\ncolor=8454143\nalpha=255\nfontsize=8\nfontname=Tahoma\n", NR - 1, $1, $2, $3, $4
+    printf "text=Note %d<br>on the grid\naa=0\n\n", NR - 1
+  }' "$1/places.txt" >"$1/data.txt"
+}
+# (xrequests.sh takes the same notes.)
+if [ -n "${WRENPAD_NOTES_ONLY:-}" ]; then
+  notes "${3:?the folder for the notes}"
+  exit 0
+fi
+
+program="$build/wrenpad"
+floor="$build/bench/xfloor"
+watch="$build/bench/launchwatch"
+for f in "$program" "$floor" "$watch"; do
+  [ -x "$f" ] || { echo "startup: $f is missing (build with the benchmarks on)" >&2; exit 1; }
+done
+for tool in Xvfb openbox trayer xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "startup: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/wrenpad-startup.XXXXXX)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+notes "$work"
+
+# (Whole outputs are read: with pipefail, grep -q ending a pipe early would
+# fail the command that writes into it.)
+wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *"window id #"* ]]; }
+tray_running() { local t; t=$(xwininfo -root -tree 2>/dev/null) && [[ $t == *'"panel"'* ]]; }
+
+xserver_pid=""
+start_display() {
+  local fd="$work/display.fd" i
+  rm -f "$fd"
+  exec 3>"$fd"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xserver_pid=$!
+  exec 3>&-
+  pids=("$xserver_pid")
+  for i in $(seq 200); do [ -s "$fd" ] && break; sleep 0.05; done
+  [ -s "$fd" ] || { echo "startup: Xvfb did not start" >&2; stop_display; return 1; }
+  export DISPLAY=":$(head -n1 "$fd")"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  export QT_ENABLE_HIGHDPI_SCALING=0
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for i in $(seq 800); do wm_running && break; sleep 0.05; done
+  wm_running || { echo "startup: openbox did not start" >&2; stop_display; return 1; }
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+  for i in $(seq 800); do tray_running && break; sleep 0.05; done
+  tray_running || { echo "startup: trayer did not start" >&2; stop_display; return 1; }
+}
+
+stop_display() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  pids=()
+}
+
+# Once the server has settled, launchwatch saves what xrestop counts per client.
+settled_command="xrestop -b -m 1 >'$work/xrestop.txt' 2>/dev/null; echo \$WATCHED_PID >'$work/watched'"
+
+# The pixmap bytes xrestop counted for the watched client: found by its pid, or
+# by name for xfloor, which sets no pid.
+pixmap_kb() {
+  local pid
+  pid=$(cat "$work/watched" 2>/dev/null || echo none)
+  awk -v pid="$pid" '
+    /^[0-9]+ - / { mine = ($0 ~ ("PID: *" pid " ")) || ($0 ~ /^[0-9]+ - xfloor /) }
+    mine && /pixmap bytes/ { sum += $NF }
+    END { print int(sum / 1024) }' "$work/xrestop.txt" 2>/dev/null || echo 0
+}
+
+# run_one floor|program: one measured start and exit; appends "label key=value..." to results.
+run_one() {
+  local label="$1" line status=0
+  start_display || return 1
+  rm -f "$work/xrestop.txt" "$work/watched"
+  if [ "$label" = program ]; then
+    local app="$work/app"
+    rm -rf "$app" && mkdir -p "$app"
+    cp "$program" "$app/"
+    [ -f "$build/lock.bmp" ] && cp "$build/lock.bmp" "$app/"
+    cp "$work/data.txt" "$app/data.txt"
+    line=$(cd "$app" && "$watch" -x "$settled_command" "$n" 200x140 "$xserver_pid" \
+      "$app/wrenpad" 2>>"$work/program.log") || status=1
+    if [ $status -eq 0 ]; then
+      local saved
+      saved=$(grep -c '^\[[0-9]*\]' "$app/data.txt" || true)
+      if [ "$saved" != "$n" ] || [ ! -s "$app/wrenpad.ini" ]; then
+        echo "startup: after exit the data file holds $saved of $n notes" \
+          "$( [ -s "$app/wrenpad.ini" ] || echo 'and the settings file is missing')" >&2
+        status=1
+      fi
+    fi
+  else
+    line=$("$watch" -x "$settled_command" "$n" 200x140 "$xserver_pid" \
+      "$floor" "$work/places.txt" 2>>"$work/floor.log") || status=1
+  fi
+  stop_display
+  if [ $status -ne 0 ]; then
+    echo "startup: the $label run failed" >&2
+    cat "$work/$label.log" >&2
+    rm -f "$work/$label.log"
+    return 1
+  fi
+  echo "$label $line pixmap_kb=$(pixmap_kb)" >>"$work/results.txt"
+}
+
+# A run that fails is tried once more: on a busy machine the X server, the
+# window manager or the tray host may come up too late for it.
+run_twice() { run_one "$1" || { echo "startup: trying the $1 run again" >&2; run_one "$1"; }; }
+
+echo "== start-up with $n notes: wrenpad against the Xlib floor, $runs runs each (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+for ((r = 0; r < runs; r++)); do
+  run_twice floor || exit 1
+  run_twice program || exit 1
+done
+
+# median <label> <key>
+median() {
+  awk -v label="$1" -v key="$2" '
+    $1 == label { for (i = 2; i <= NF; i++) { split($i, kv, "="); if (kv[1] == key) v[n++] = kv[2] } }
+    END {
+      if (n == 0) { print "n/a"; exit }
+      for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      print (n % 2) ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2
+    }' "$work/results.txt"
+}
+
+echo "per run:"
+sed 's/^/  /' "$work/results.txt"
+printf '%-28s %12s %12s %8s\n' "median of $runs" wrenpad xfloor ratio
+row() {
+  local title="$1" key="$2" p f
+  p=$(median program "$key")
+  f=$(median floor "$key")
+  awk -v t="$title" -v p="$p" -v f="$f" 'BEGIN {
+    if (f + 0 > 0) printf "%-28s %12s %12s %7.2fx\n", t, p, f, p / f
+    else printf "%-28s %12s %12s %8s\n", t, p, f, "-" }'
+}
+row "viewable (ms)" viewable_ms
+row "X CPU until viewable (ms)" xcpu_view_ms
+row "X CPU until settled (ms)" xcpu_ms
+row "exit (ms)" exit_ms
+row "USS (kB)" uss_kb
+row "SHM segments (kB)" shm_kb
+row "X pixmaps (kB)" pixmap_kb
+row "X server RSS growth (kB)" xrss_delta_kb
+exit 0
