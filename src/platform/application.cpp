@@ -95,6 +95,10 @@ QString TApplication::ExeName() const {
     return exeNameOverride_.isEmpty() ? QCoreApplication::applicationFilePath() : exeNameOverride_;
 }
 
+void TApplication::SetIcon(const QIcon& icon) {
+    QApplication::setWindowIcon(icon);
+}
+
 QString TApplication::Title() const {
     return ApplicationTitleFromPath(ExeName());
 }

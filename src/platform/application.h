@@ -6,6 +6,7 @@
 
 #include "form.h"
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,8 @@ public:
     void DestroyForms();
 
     QString ExeName() const;
+    // The picture of the program's windows in title bars and taskbars.
+    void SetIcon(const QIcon& icon);
     // Tests: the program's files are found beside this path instead.
     void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
     // The executable's name up to its first dot, every character after the first in lower case.

@@ -1,8 +1,9 @@
 #pragma once
-// The main form: never shown as a main window. It owns the tray icon, its menu
-// and commands, the one timer that hides the tool windows and carries out
-// deferred deletions, and the lock state; it loads the notes and settings
-// when created and saves them when destroyed; it doubles as the Settings dialog.
+// The main form: shown as a main window only where the desktop has no
+// notification area. It owns the tray icon, its menu and commands, the one
+// timer that hides the tool windows and carries out deferred deletions, and
+// the lock state; it loads the notes and settings when created and saves them
+// when destroyed; it doubles as the Settings dialog.
 
 #include "actions.h"
 #include "bevel.h"
@@ -15,6 +16,8 @@
 #include "timer.h"
 #include "trayicon.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class TFormMain : public TForm {
@@ -45,6 +48,12 @@ public:
     TButton* btnOk = nullptr;
     TButton* Button2 = nullptr;
 
+    // Without a notification area (withouttray.cpp): the form is the program's
+    // window, with a button that opens the tray menu.
+    TButton* btnMenu = nullptr;
+    TTimer* TimerTray = nullptr;
+    bool ShownAsWindow = false;
+
     int HideCountdown = 0;
     int PendingDeleteId = -1;
 
@@ -71,9 +80,25 @@ public:
     void ActionLockExecute();
     void ActionSettingsExecute();
 
+    void WaitForTray();
+    void TimerTrayTimer();
+    void TrayIcon1Available();
+    void ShowAsWindow();
+    void FormClose(TCloseAction& action);
+
 private:
     void BuildMenu();
     void BuildSettingsDialog();
+    void BuildWindowControls();
+    void DesignAsWindow();
+    void DesignAsDialog();
+    void SetDialogControlsVisible(bool on);
+    bool LeaveWindowForDialog();
+    void ReturnToWindow();
+
+    TCreateParams dialogStyle_;
+    QSize dialogSize_;
+    QRect windowBounds_;
 };
 
 extern TFormMain* FormMain;

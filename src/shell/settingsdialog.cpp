@@ -74,7 +74,11 @@ void TFormMain::ActionSettingsExecute() {
     chkEnableGrid->SetChecked(HusenList->EnableGrid);
     edGridSize->SetText(IntToStr(HusenList->GridSize));
     // Refused while the dialog is already open; the fields have been refilled all the same.
-    if (ShowModal(this) != mrOk)
+    bool fromWindow = LeaveWindowForDialog();
+    int result = ShowModal(this);
+    if (fromWindow)
+        ReturnToWindow();
+    if (result != mrOk)
         return;
     // Field by field: a text that is no number stops here, and what came
     // before it stays in effect.
