@@ -2,6 +2,10 @@
 # `cmake --install` installs, under /usr. Its dependencies are the shared
 # libraries that dpkg-shlibdeps finds the program linked with, plus Qt's
 # platform plugins, which Qt loads at run time and no linker sees.
+# cpack packages what was built (build the program first) instead of building
+# everything, tests and benchmarks included, on its own.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(WRENPAD_PACKAGE_MAINTAINER "Wrenpad developers <wrenpad@users.noreply.github.com>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -37,6 +41,7 @@ add_custom_command(OUTPUT debian/changelog.gz
   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
   VERBATIM)
 add_custom_target(wrenpad_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_dependencies(wrenpad wrenpad_changelog)
 install(FILES data/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -16,11 +16,11 @@ public:
     void SetText(const QString& value) { setText(value); }
     QLabel* EditLabel() const { return label_; }
     void SetLabelCaption(const QString& caption);
+    void setVisible(bool visible) override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void PlaceLabel();

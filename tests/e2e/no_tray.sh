@@ -1,8 +1,8 @@
 # A desktop without a notification area: a few seconds after the start the
 # program says so in one line and shows its window "Wrenpad" on the taskbar,
-# whose Menu button opens the tray menu. Closing the window ends the program
-# while there is still no notification area; once one comes up, the icon shows
-# there and closing the window hides it.
+# whose Menu button opens the tray menu, Settings included. Closing the window
+# ends the program while there is still no notification area; once one comes
+# up, the icon shows there and closing the window hides it.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display --no-tray
@@ -42,6 +42,21 @@ xdotool key Down Down Return
 e2e_wait_for "a new note after New" one_note
 e2e_dismiss_editor
 note "the Menu button opens the tray menu, and New works"
+
+# --- Settings from there: the window makes way for the dialog as designed,
+# and comes back after it
+settings_shown() { [ -n "$(e2e_windows Settings)" ]; }
+xdotool mousemove $((wx + 8 + 37)) $((wy + 40 + 12)) click 1
+e2e_wait_for "the menu" e2e_menu_open
+xdotool key Down Return
+e2e_wait_for "the Settings dialog" settings_shown
+[ -z "$(e2e_windows Wrenpad)" ] || fail "the window stays beside the Settings dialog"
+read -r _ _ sw sh <<<"$(e2e_geometry "$(e2e_windows Settings)")"
+[ "$sw $sh" = "168 250" ] || fail "the Settings dialog is ${sw}x$sh, not 168x250"
+xdotool key Escape
+e2e_wait_for "the window to come back" window_shown
+window=$(e2e_windows Wrenpad)
+note "Settings from the window: the dialog as designed, then the window again"
 
 # --- a notification area comes up: the icon shows there; closing the window
 # now hides it, and the program goes on in the tray

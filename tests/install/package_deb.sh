@@ -30,8 +30,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 qt6-qpa-plugins; do
-  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
+names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 qt6-qpa-plugins; do
+  grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 [ -n "$(field Description)" ] || fail "no Description"
 note "Depends: $depends"
@@ -63,7 +64,7 @@ if ! command -v lintian >/dev/null; then
   echo "SKIP: lintian is missing (scripts/install-deps.sh installs it)"
   exit 77
 fi
-lintian --fail-on error --info "$deb" >"$tmp/lintian.log" 2>&1 || {
+lintian --fail-on error --display-info "$deb" >"$tmp/lintian.log" 2>&1 || {
   cat "$tmp/lintian.log"
   fail "lintian reports errors"
 }

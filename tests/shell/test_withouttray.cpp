@@ -17,8 +17,15 @@
 namespace {
 // Everything of the Settings dialog that the window does not show.
 QList<QWidget*> DialogControls() {
-    return {FormMain->Bevel1,        FormMain->edHusenSpace, FormMain->edBorderWidth,
-            FormMain->chkEnableGrid, FormMain->edGridSize,   FormMain->btnOk,
+    return {FormMain->Bevel1,
+            FormMain->edHusenSpace,
+            FormMain->edHusenSpace->EditLabel(),
+            FormMain->edBorderWidth,
+            FormMain->edBorderWidth->EditLabel(),
+            FormMain->chkEnableGrid,
+            FormMain->edGridSize,
+            FormMain->edGridSize->EditLabel(),
+            FormMain->btnOk,
             FormMain->Button2};
 }
 
