@@ -16,6 +16,7 @@ class TTrayIcon : public QObject {
     Q_OBJECT
 public:
     explicit TTrayIcon(QObject* parent = nullptr);
+    QIcon Icon() const { return tray_.icon(); }
     void SetIcon(const QIcon& icon) { tray_.setIcon(icon); }
     QString Hint() const { return tray_.toolTip(); }
     void SetHint(const QString& hint) { tray_.setToolTip(hint); }
