@@ -73,8 +73,10 @@ void TFormMain::ActionSettingsExecute() {
     edBorderWidth->SetText(IntToStr(HusenList->BorderWidth));
     chkEnableGrid->SetChecked(HusenList->EnableGrid);
     edGridSize->SetText(IntToStr(HusenList->GridSize));
-    // Refused while the dialog is already open; the fields have been refilled all the same.
+    // Shown as the program's window, the form makes way for the dialog and
+    // comes back after it (withouttray.cpp).
     bool fromWindow = LeaveWindowForDialog();
+    // Refused while the dialog is already open; the fields have been refilled all the same.
     int result = ShowModal(this);
     if (fromWindow)
         ReturnToWindow();
