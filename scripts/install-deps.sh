@@ -8,6 +8,12 @@ packages=(
   libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip xrestop
   fonts-dejavu-core
+  # the Debian package (cpack -G DEB): dpkg-shlibdeps and strip
+  dpkg-dev file
+  # tests only: checking the installed files and the package
+  desktop-file-utils appstream appstream-util man-db librsvg2-bin lintian
+  # tests only: a session bus and a StatusNotifierItem watcher of the test's own
+  dbus-daemon python3-gi
 )
 
 missing=()

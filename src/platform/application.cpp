@@ -123,6 +123,10 @@ void TApplication::SetDataFolder(const QString& folder) {
         dataFolder_ += QLatin1Char('/');
 }
 
+void TApplication::SetIcon(const QIcon& icon) {
+    QApplication::setWindowIcon(icon);
+}
+
 QString TApplication::Title() const {
     return ApplicationTitleFromPath(ExeName());
 }

@@ -6,6 +6,7 @@
 
 #include "form.h"
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     void DestroyForms();
 
     QString ExeName() const;
+    // The picture of the program's windows in title bars and taskbars.
+    void SetIcon(const QIcon& icon);
     // Tests: the program's files are found beside this path instead.
     void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
     // The folder of the user's files (notes, settings, palette), ending in a

@@ -8,6 +8,7 @@
 #include "control.h"
 #include "form.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <functional>
 
@@ -25,6 +26,9 @@ public:
     void SetCancel(bool on);
     // Clicks the button as the mouse or keyboard would.
     void Click();
+    // A button with a drop-down menu opens the menu below itself when clicked.
+    QMenu* DropDownMenu() const { return menu(); }
+    void SetDropDownMenu(QMenu* dropDown) { setMenu(dropDown); }
 
     std::function<void()> OnClick;
 

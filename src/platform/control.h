@@ -35,6 +35,7 @@ public:
     void SetTabOrder(int order) { this->setProperty(TabOrderProperty, order); }
 
     bool Visible() const { return this->isVisible(); }
+    void SetVisible(bool on) { this->setVisible(on); }
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
     bool Focused() const { return this->hasFocus(); }
 

@@ -278,7 +278,22 @@ void TForm::hideEvent(QHideEvent* event) {
 
 void TForm::closeEvent(QCloseEvent* event) {
     // The close box of a modal dialog ends it as Cancel.
-    if (modal_)
+    if (modal_) {
         SetModalResult(mrCancel);
-    event->accept();
+        event->accept();
+        return;
+    }
+    TCloseAction action = caHide;
+    if (OnClose)
+        Application->Dispatch([&] { OnClose(action); });
+    if (action == caNone)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TForm::SetCreateParams(const TCreateParams& params) {
+    params_ = params;
+    setWindowFlags(FlagsFor(params));
+    setAttribute(Qt::WA_ShowWithoutActivating, params.Popup && !params.DialogFrame);
 }

@@ -34,6 +34,9 @@ struct TCreateParams {
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+// What closing a form (its close box) does; OnClose may change it.
+enum TCloseAction { caNone, caHide };
+
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +50,8 @@ public:
     std::function<void()> OnCreate, OnDestroy, OnShow, OnPaint, OnClick, OnDblClick, OnMouseEnter;
     std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown, OnMouseUp;
     std::function<void(TShiftState, int, int)> OnMouseMove;
+    // The close box of a form that is not modal; the action starts as caHide.
+    std::function<void(TCloseAction&)> OnClose;
 
     // Runs OnCreate / OnDestroy through the dispatcher; the application calls them.
     void DoCreate();
@@ -108,6 +113,9 @@ public:
     bool IsModal() const { return modal_; }
 
     const TCreateParams& CreateParams() const { return params_; }
+    // Gives the form another window style. Only while it is hidden: the window
+    // is made anew, which a shown window would not survive unseen.
+    void SetCreateParams(const TCreateParams& params);
 
 signals:
     void ModalResultChanged();

@@ -28,10 +28,9 @@ void TLabeledEdit::showEvent(QShowEvent* event) {
     PlaceLabel(); // the form's font may have changed the label's height
 }
 
-void TLabeledEdit::hideEvent(QHideEvent* event) {
-    QLineEdit::hideEvent(event);
-    // Only an edit hidden on its own takes its label along, not one whose form hides.
-    if (!isHidden())
-        return;
-    label_->setVisible(false);
+void TLabeledEdit::setVisible(bool visible) {
+    TControl<QLineEdit>::setVisible(visible);
+    // An edit shown or hidden on its own takes its label along, also while its
+    // form is hidden; one whose form hides keeps it.
+    label_->setVisible(visible);
 }

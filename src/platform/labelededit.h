@@ -17,11 +17,11 @@ public:
     QLabel* EditLabel() const { return label_; }
     QString LabelCaption() const { return label_->text(); }
     void SetLabelCaption(const QString& caption);
+    void setVisible(bool visible) override;
 
 protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void PlaceLabel();

@@ -25,8 +25,10 @@ TCreateParams MainFormStyle() {
 
 TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     SetCaption(QStringLiteral("Settings"));
+    Application->SetIcon(AppIcon());
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->SetIcon(AppIcon());
+    TrayIcon1->OnAvailable = [this] { TrayIcon1Available(); };
     PopupMenu1 = new TPopupMenu(QStringLiteral("PopupMenu1"));
     BuildMenu();
     TrayIcon1->SetPopupMenu(PopupMenu1);
@@ -39,9 +41,11 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     Timer1->OnTimer = [this] { Timer1Timer(); };
 
     BuildSettingsDialog();
+    BuildWindowControls();
 
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
 }
 
 TFormMain::~TFormMain() {
@@ -142,6 +146,7 @@ void TFormMain::FormCreate() {
     });
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
+    WaitForTray();
 }
 
 void TFormMain::FormDestroy() {

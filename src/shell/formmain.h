@@ -1,9 +1,9 @@
 #pragma once
-// The main form: never shown as a main window. It owns the tray icon, its menu
-// and commands, the one timer that hides the tool windows and carries out
-// deferred deletions, and the lock state; it loads the notes and settings
-// when created, saves them as the user goes and once more when destroyed; it
-// doubles as the Settings dialog.
+// The main form: shown as a main window only where the desktop has no
+// notification area. It owns the tray icon, its menu and commands, the one
+// timer that hides the tool windows and carries out deferred deletions, and
+// the lock state; it loads the notes and settings when created, saves them as
+// the user goes and once more when destroyed; it doubles as the Settings dialog.
 
 #include "actions.h"
 #include "autosave.h"
@@ -17,6 +17,8 @@
 #include "timer.h"
 #include "trayicon.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,12 @@ public:
     // --data-dir given on the command line, if any.
     QStringList StartAtLoginArguments;
 
+    // Without a notification area (withouttray.cpp): the form is the program's
+    // window, with a button that opens the tray menu.
+    TButton* btnMenu = nullptr;
+    TTimer* TimerTray = nullptr;
+    bool ShownAsWindow = false;
+
     int HideCountdown = 0;
     int PendingDeleteId = -1;
 
@@ -83,9 +91,25 @@ public:
     void ActionLockExecute();
     void ActionSettingsExecute();
 
+    void WaitForTray();
+    void TimerTrayTimer();
+    void TrayIcon1Available();
+    void ShowAsWindow();
+    void FormClose(TCloseAction& action);
+
 private:
     void BuildMenu();
     void BuildSettingsDialog();
+    void BuildWindowControls();
+    void DesignAsWindow();
+    void DesignAsDialog();
+    void SetDialogControlsVisible(bool on);
+    bool LeaveWindowForDialog();
+    void ReturnToWindow();
+
+    TCreateParams dialogStyle_;
+    QSize dialogSize_;
+    QRect windowBounds_;
 };
 
 extern TFormMain* FormMain;

@@ -86,8 +86,14 @@ void TFormMain::ActionSettingsExecute() {
     const QStringList loginCommand = StartAtLoginCommand(StartAtLoginArguments);
     const bool startsAtLogin = StartsAtLogin(loginCommand);
     chkStartAtLogin->SetChecked(startsAtLogin);
+    // Shown as the program's window, the form makes way for the dialog and
+    // comes back after it (withouttray.cpp).
+    bool fromWindow = LeaveWindowForDialog();
     // Refused while the dialog is already open; the fields have been refilled all the same.
-    if (ShowModal(this) != mrOk)
+    int result = ShowModal(this);
+    if (fromWindow)
+        ReturnToWindow();
+    if (result != mrOk)
         return;
     // The save comes a moment later, so it keeps whatever the fields below
     // apply, also when a bad one stops them part-way.

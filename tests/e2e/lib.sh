@@ -65,9 +65,32 @@ e2e_start_display() {
   fi
 }
 
+# Starts the tray host later, after a start with --no-tray (as e2e_start_display does).
+e2e_start_tray() {
+  local i
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+}
+
+# Starts a D-Bus session bus of the test's own and points the program at it,
+# so that nothing on the machine's own bus (a desktop's notification area)
+# takes part.
+e2e_start_session_bus() {
+  local i
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus.address" &
+  E2E_PIDS+=($!)
+  for i in $(seq 100); do [ -s "$E2E_TMP/bus.address" ] && break; sleep 0.05; done
+  [ -s "$E2E_TMP/bus.address" ] || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # Copies the program into its own folder (its files live beside it) and starts it there.
 # Extra arguments are files copied beside it first (data.txt, wrenpad.ini, ...).
 # A second call starts it again in the same folder, with the files it left.
+# It waits for the tray icon, unless E2E_WAIT_FOR_TRAY=0.
 e2e_start_program() {
   E2E_APP="$E2E_TMP/app"
   mkdir -p "$E2E_APP"
@@ -78,7 +101,7 @@ e2e_start_program() {
   WRENPAD_PID=$!
   E2E_OUTER_IDS=""
   E2E_LOCK_ID=""
-  e2e_wait_for "the tray icon" e2e_tray_icon_present
+  [ "${E2E_WAIT_FOR_TRAY:-1}" = 0 ] || e2e_wait_for "the tray icon" e2e_tray_icon_present
 }
 
 # e2e_wait_for WHAT COMMAND...: polls COMMAND until it succeeds, for up to 15 s.

@@ -103,6 +103,35 @@ private slots:
         QCOMPARE(released[2], qMakePair(int('A'), TShiftState(0)));
     }
 
+    // The label goes and comes with its edit, also when the edit is hidden
+    // while its form is; a form that hides keeps both as they are.
+    void labelFollowsItsEdit_data() {
+        QTest::addColumn<bool>("formShownFirst");
+        QTest::addColumn<bool>("editShownAgain");
+        QTest::newRow("hidden on a shown form") << true << false;
+        QTest::newRow("hidden on a hidden form") << false << false;
+        QTest::newRow("hidden and shown again") << false << true;
+    }
+    void labelFollowsItsEdit() {
+        QFETCH(bool, formShownFirst);
+        QFETCH(bool, editShownAgain);
+        TForm form("Dialog", TCreateParams{false, true});
+        form.SetBounds(50, 50, 200, 100);
+        auto* edit = new TLabeledEdit(&form, "edit");
+        edit->SetBounds(10, 40, 100, 21);
+        edit->SetLabelCaption("Label");
+        if (formShownFirst)
+            form.Show();
+        edit->SetVisible(false);
+        if (editShownAgain)
+            edit->SetVisible(true);
+        form.Show();
+        QCOMPARE(edit->isVisible(), editShownAgain);
+        QCOMPARE(edit->EditLabel()->isVisible(), editShownAgain);
+        form.Hide();
+        QCOMPARE(edit->EditLabel()->isHidden(), !editShownAgain);
+    }
+
     void alignmentFollowsTheParentsSize() {
         TForm form("Form");
         form.SetBounds(0, 0, 200, 100);

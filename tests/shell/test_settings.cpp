@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(FormMain->btnOk->ModalResult(), int(mrOk));
         QVERIFY(FormMain->Button2->Cancel());
         QCOMPARE(FormMain->Button2->ModalResult(), int(mrCancel));
+        QCOMPARE(FormMain->Image1->Picture().size(), QSize(32, 32));
         QCOMPARE(FormMain->Image1->Picture().toImage(), AppIconPixmap(32).toImage());
         QCOMPARE(FormMain->contextMenuPolicy(), Qt::CustomContextMenu);
     }

@@ -1,6 +1,7 @@
 // The main form: start-up, the tray menu and its commands, the lock, the
 // tool windows' timer, and the orderly exit that writes both files.
 
+#include "appicon.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
@@ -42,6 +43,22 @@ private slots:
         QVERIFY(!FormMain->Timer1->Enabled());
         QCOMPARE(FormMain->Timer1->Interval(), 50);
         QVERIFY(program->errors.isEmpty());
+    }
+
+    // One picture: the tray, the window manager and the Settings dialog load
+    // the PNGs rendered from the icon's SVG, the files that are installed.
+    void iconAtEverySize_data() {
+        QTest::addColumn<int>("size");
+        for (int size : AppIconSizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+    }
+    void iconAtEverySize() {
+        QFETCH(int, size);
+        QPixmap installed(
+            QStringLiteral(WRENPAD_TEST_DATA "/../../data/icons/wrenpad-%1.png").arg(size));
+        QCOMPARE(installed.size(), QSize(size, size));
+        QCOMPARE(AppIconPixmap(size).toImage(), installed.toImage());
+        QVERIFY(FormMain->TrayIcon1->Icon().availableSizes().contains(QSize(size, size)));
     }
 
     void fileNamesFollowTheExecutable() {

@@ -7,11 +7,12 @@
 #include "formmain.h"
 #include "memoouter.h"
 #include "modal.h"
+#include "trayicon.h"
 
 #include <QDir>
 #include <QFile>
 
-ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
+ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, Tray tray) {
     for (const auto& [name, content] : files) {
         if (name.endsWith(QLatin1Char('/'))) {
             QDir(dir_.path()).mkpath(name);
@@ -30,6 +31,7 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files) {
     ErrorBox::SetRecorder([this](const QString&, const QString& text) { errors << text; });
     // A modal form that a test does not answer itself closes as Cancel at once.
     ModalSeam::SetDefaultAnswer([](TForm* form) { form->SetModalResult(mrCancel); });
+    TraySeam::SetAvailable(tray == WithTray);
     Application->SetExeNameForTesting(ExeName());
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
@@ -48,6 +50,7 @@ ProgramFixture::~ProgramFixture() {
     ModalSeam::SetDefaultAnswer(nullptr);
     ModalSeam::AnswerNext(nullptr);
     DialogSeam::Clear();
+    TraySeam::SetAvailable(std::nullopt);
 }
 
 void ProgramFixture::Exit() {

@@ -2,8 +2,9 @@
 // The whole program as the main block builds it, in a temporary folder: the
 // main form (with the note list), the five tool windows and the editor. Error
 // boxes go to a recorder, and a modal form that the test gives no answer of its
-// own (ModalSeam) closes as Cancel. Construct it in a test's init, destroy it
-// in cleanup.
+// own (ModalSeam) closes as Cancel. The offscreen platform has no notification
+// area; the program is told that one is there, unless the test says otherwise.
+// Construct it in a test's init, destroy it in cleanup.
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,9 @@ class ProgramFixture {
 public:
     // Files to put beside the program before it starts: name -> content. A name
     // ending in "/" makes a folder; one ending in "@" a symbolic link to the content.
-    explicit ProgramFixture(const QList<QPair<QString, QByteArray>>& files = {});
+    enum Tray { WithTray, WithoutTray };
+    explicit ProgramFixture(const QList<QPair<QString, QByteArray>>& files = {},
+                            Tray tray = WithTray);
     ~ProgramFixture();
 
     QString Path(const QString& name) const { return dir_.filePath(name); }

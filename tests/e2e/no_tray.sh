@@ -1,0 +1,74 @@
+# A desktop without a notification area: a few seconds after the start the
+# program says so in one line and shows its window "Wrenpad" on the taskbar,
+# whose Menu button opens the tray menu, Settings included. Closing the window
+# ends the program while there is still no notification area; once one comes
+# up, the icon shows there and closing the window hides it.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_display --no-tray
+# A bus of the test's own, with no StatusNotifierItem host on it either.
+e2e_start_session_bus
+
+window_shown() { [ -n "$(e2e_windows Wrenpad)" ]; }
+no_window() { [ -z "$(e2e_windows Wrenpad)" ]; }
+one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
+message_count() { grep -c "no notification area found" "$E2E_TMP/wrenpad.log" || true; }
+
+# --- the window, a few seconds after the start
+E2E_WAIT_FOR_TRAY=0 e2e_start_program
+e2e_wait_for "the program's window" window_shown
+window=$(e2e_windows Wrenpad)
+[ "$(message_count)" = 1 ] || fail "expected one line about the missing notification area: $(cat "$E2E_TMP/wrenpad.log")"
+state=$(xprop -id "$window" _NET_WM_STATE)
+[[ $state != *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the window is kept off the taskbar: $state"
+type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
+[[ $type == *_NET_WM_WINDOW_TYPE_NORMAL* ]] || fail "not a normal window: $type"
+note "the window Wrenpad is on the taskbar"
+
+# --- closed while there is no notification area, it ends the program
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+e2e_wait_exit || fail "the program ended with status $?"
+[ -f "$E2E_APP/wrenpad.ini" ] || fail "the settings were not written at the end"
+note "closing the window ends the program and saves"
+
+# --- the Menu button opens the tray menu; New makes a note
+E2E_WAIT_FOR_TRAY=0 e2e_start_program
+e2e_wait_for "the program's window" window_shown
+window=$(e2e_windows Wrenpad)
+read -r wx wy _ _ <<<"$(e2e_geometry "$window")"
+xdotool mousemove $((wx + 8 + 37)) $((wy + 40 + 12)) click 1
+e2e_wait_for "the menu" e2e_menu_open
+xdotool key Down Down Return
+e2e_wait_for "a new note after New" one_note
+e2e_dismiss_editor
+note "the Menu button opens the tray menu, and New works"
+
+# --- Settings from there: the window makes way for the dialog as designed,
+# and comes back after it
+settings_shown() { [ -n "$(e2e_windows Settings)" ]; }
+xdotool mousemove $((wx + 8 + 37)) $((wy + 40 + 12)) click 1
+e2e_wait_for "the menu" e2e_menu_open
+xdotool key Down Return
+e2e_wait_for "the Settings dialog" settings_shown
+[ -z "$(e2e_windows Wrenpad)" ] || fail "the window stays beside the Settings dialog"
+read -r _ _ sw sh <<<"$(e2e_geometry "$(e2e_windows Settings)")"
+[ "$sw $sh" = "168 274" ] || fail "the Settings dialog is ${sw}x$sh, not 168x274"
+xdotool key Escape
+e2e_wait_for "the window to come back" window_shown
+window=$(e2e_windows Wrenpad)
+note "Settings from the window: the dialog as designed, then the window again"
+
+# --- a notification area comes up: the icon shows there; closing the window
+# now hides it, and the program goes on in the tray
+e2e_start_tray
+e2e_wait_for "the tray icon" e2e_tray_icon_present
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+e2e_wait_for "the window to go" no_window
+sleep 0.5
+kill -0 "$WRENPAD_PID" 2>/dev/null || fail "the program ended when its window was closed with a tray there"
+e2e_tray_icon_present || fail "the tray icon went with the window"
+note "with a tray there, closing the window hides it to the tray"
+
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "the program ended with status $?"
+e2e_pass
