@@ -7,7 +7,11 @@ packages=(
   qt6-base-dev libxcb1-dev libgl-dev
   libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick
-  fonts-dejavu-core
+  # DejaVu's oblique and condensed faces too: the font tests pick a family
+  # that has an italic face, and the core package has none.
+  fonts-dejavu-core fonts-dejavu-extra
+  # clang's libFuzzer, for the fuzz targets of the file readers
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
