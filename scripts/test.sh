@@ -30,7 +30,7 @@ step_done "packages"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 step_done "build"
-(cd build && ctest --output-on-failure -j"$jobs" -L unit)
+(cd build && ctest --output-on-failure -j"$jobs" -LE e2e)
 step_done "unit and widget tests"
 (cd build && ctest --output-on-failure -L e2e)
 step_done "end-to-end tests"

@@ -228,9 +228,14 @@ e2e_choose_menu_item() {
   xdotool key "${keys[@]}" Return
 }
 
+# Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
+# program to end; returns its exit status.
 e2e_wait_exit() {
-  local i
-  for i in $(seq 200); do kill -0 "$WRENPAD_PID" 2>/dev/null || { wait "$WRENPAD_PID"; local rc=$?; WRENPAD_PID=""; return $rc; }; sleep 0.05; done
+  local deadline=$(($(e2e_now_ms) + 30000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    kill -0 "$WRENPAD_PID" 2>/dev/null || { wait "$WRENPAD_PID"; local rc=$?; WRENPAD_PID=""; return $rc; }
+    sleep 0.05
+  done
   fail "the program did not end"
 }
 

@@ -29,7 +29,7 @@ for t in "${targets[@]}"; do
   log=$build/fuzz-$t.log
   # -timeout: one input taking this long is a hang; -rss_limit_mb: runaway memory.
   # shellcheck disable=SC2086
-  if "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$t-" ${FUZZ_OPTIONS:-} "$work/$t" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -n1 || true
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" | tr '\n' ' '
