@@ -26,8 +26,7 @@ struct PaletteParse {
 // Converts the lines in order and stops at the first one that is not a number.
 PaletteParse ParsePaletteLines(const QStringList& lines);
 
-// The widest a window can be, in pixels (the window system's limit, which
-// Qt calls QWIDGETSIZE_MAX).
+// The widest a window can be made, in pixels (Qt's QWIDGETSIZE_MAX).
 constexpr int kMaxWindowExtent = 16777215;
 
 // The palette strip's width: `count` square swatches of `swatchSize` pixels in
