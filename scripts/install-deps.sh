@@ -7,7 +7,11 @@ packages=(
   qt6-base-dev libxcb1-dev libgl-dev libx11-dev
   libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip xrestop
-  fonts-dejavu-core
+  # DejaVu's oblique and condensed faces too: the font tests pick a family
+  # that has an italic face, and the core package has none.
+  fonts-dejavu-core fonts-dejavu-extra
+  # clang's libFuzzer, for the fuzz targets of the file readers
+  clang-14 libclang-rt-14-dev
   # the Debian package (cpack -G DEB): dpkg-shlibdeps and strip
   dpkg-dev file
   # tests only: checking the installed files and the package

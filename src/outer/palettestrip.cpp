@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+static_assert(kMaxWindowExtent == QWIDGETSIZE_MAX, "the strip's width limit is Qt's");
+
 namespace {
 void CreatePaletteFile(const QString& fileName) {
     QFile file(fileName);
@@ -54,8 +56,11 @@ void TFormOuterTop::FormCreate() {
     Colors = parsed.colors;
     if (!parsed.complete)
         throw EConvertError(QStringLiteral("%1 (in \"%2\")").arg(parsed.error, fileName));
+    // The width is checked before the height changes: a palette too long for
+    // one row leaves the strip as a broken palette does, at its first size.
+    const int width = PaletteStripWidth(Colors.size(), 24, fileName);
     SetHeight(24);
-    SetWidth(static_cast<int>(Colors.size()) * Height());
+    SetWidth(width);
 }
 
 void TFormOuterTop::FormPaint() {
@@ -64,6 +69,10 @@ void TFormOuterTop::FormPaint() {
     canvas.Brush.Style = bsSolid;
     int x = 0;
     for (TColor color : Colors) {
+        // Swatches past the right edge would not show; stopping there also
+        // keeps x in range for a palette longer than the strip.
+        if (x >= Width())
+            break;
         canvas.Brush.Color = color;
         canvas.FillRect(x, 0, x + h, h);
         x += h;

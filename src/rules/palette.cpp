@@ -39,6 +39,20 @@ PaletteParse ParsePaletteLines(const QStringList& lines) {
     return result;
 }
 
+int PaletteStripWidth(qsizetype count, int swatchSize, const QString& fileName) {
+    // Compared by division, so that no product of a huge count can overflow.
+    const int64_t side = std::max(swatchSize, 0);
+    if (count < 0 || (side > 0 && count > kMaxWindowExtent / side)) {
+        throw EOutOfResources(QStringLiteral("The palette \"%1\" has %2 colours, more than the %3 "
+                                             "that fit in one row of %4-pixel swatches")
+                                  .arg(fileName)
+                                  .arg(count)
+                                  .arg(side > 0 ? kMaxWindowExtent / side : 0)
+                                  .arg(swatchSize));
+    }
+    return static_cast<int>(count * side);
+}
+
 int PaletteIndexAt(int clientX, int swatchSize) {
     if (swatchSize == 0) {
         return -1;

@@ -26,6 +26,14 @@ struct PaletteParse {
 // Converts the lines in order and stops at the first one that is not a number.
 PaletteParse ParsePaletteLines(const QStringList& lines);
 
+// The widest a window can be made, in pixels (Qt's QWIDGETSIZE_MAX).
+constexpr int kMaxWindowExtent = 16777215;
+
+// The palette strip's width: `count` square swatches of `swatchSize` pixels in
+// a row, computed without overflow. Throws EOutOfResources naming `fileName`
+// and the number of colours when the row would be wider than kMaxWindowExtent.
+int PaletteStripWidth(qsizetype count, int swatchSize, const QString& fileName);
+
 // The swatch under x in the palette bar (x / swatchSize, truncated toward zero);
 // -1 when swatches have no width.
 int PaletteIndexAt(int clientX, int swatchSize);

@@ -12,19 +12,22 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
 e2e_start_program "$E2E_TMP/data.txt"
 three_notes() { [ "$(e2e_window_count FormHusen)" = 3 ]; }
 e2e_wait_for "the three stored notes" three_notes
-sleep 0.5   # let them paint
 
-# check_note X Y W H BORDER FILL WHAT
-# Reads the note's pixels and checks, relative to its top-left corner:
+# check_note X Y W H BORDER FILL WHAT LINES
+# Reads the note's pixels until they show, relative to its top-left corner:
 # - every pixel of the outermost rows and columns is BORDER;
 # - the inner margin (columns and rows 1 to 4) and the area right of and below
 #   the text (x >= 80 or y >= 32) are FILL, exactly;
 # - each line's text cell (first line rows 5-17, second rows 18-30, from
 #   column 5) holds dark text pixels (every channel below 100).
 check_note() {
-  local x=$1 y=$2 w=$3 h=$4 border=$5 fill=$6 what=$7 lines=$8
-  local problems
-  problems=$(e2e_area_pixels "$x" "$y" "$w" "$h" | awk -v ox="$x" -v oy="$y" -v w="$w" -v h="$h" \
+  e2e_expect "$7" note_problems "$@"
+  note "$7: border, fill and text as expected"
+}
+# note_problems: check_note's arguments; prints what differs.
+note_problems() {
+  local x=$1 y=$2 w=$3 h=$4 border=$5 fill=$6 lines=$8
+  e2e_area_pixels "$x" "$y" "$w" "$h" | awk -v ox="$x" -v oy="$y" -v w="$w" -v h="$h" \
       -v border="$border" -v fill="$fill" -v lines="$lines" '
     { split($1, p, ","); px = p[1] - ox; py = p[2] - oy; c = $2 " " $3 " " $4; dark = ($2 < 100 && $3 < 100 && $4 < 100) }
     px == 0 || py == 0 || px == w - 1 || py == h - 1 {
@@ -36,9 +39,7 @@ check_note() {
     END {
       if (text1 == 0) print "no text in the first line cell";
       if (lines == 2 && text2 == 0) print "no text in the second line cell";
-      if (lines == 1 && text2 > 0) print "text below the only line" }')
-  [ -z "$problems" ] || fail "$what: $(tr '\n' ';' <<<"$problems")"
-  note "$what: border, fill and text as expected"
+      if (lines == 1 && text2 > 0) print "text below the only line" }'
 }
 
 # Border of $80FFFF: each channel times 0.7, rounded: 255 -> 178, 128 -> 90.
@@ -56,8 +57,10 @@ note "anti-aliased text is smoothed ($shades shades)"
 
 # A note without a stored colour keeps the button face colour; its border
 # scales the system colour's index byte (15) as red: 15 * 0.7 -> 10.
-face=$(e2e_area_pixels 150 325 1 1 | cut -d' ' -f2-)
-[ "$face" != "0 0 0" ] || fail "the button face fill is black"
+face_colour() { e2e_area_pixels 150 325 1 1 | cut -d' ' -f2-; }
+face_problems() { [ "$(face_colour)" != "0 0 0" ] || echo "the fill is black"; }
+e2e_expect "the button face fill" face_problems
+face=$(face_colour)
 check_note 100 300 200 36 "10 0 0" "$face" "note in the button face colour" 1
 
 # E2E_SHOT=FILE keeps a screenshot of the three notes for a look.

@@ -7,6 +7,17 @@ set -eEuo pipefail
 # in the script's own shell: inside $(...) a failure may be expected).
 trap '[ "$BASH_SUBSHELL" != 0 ] || echo "FAIL: line $LINENO of $(basename "$0"): $BASH_COMMAND" >&2' ERR
 
+# e2e_require TOOL...: a tool missing from the machine skips the test with a
+# message (exit status 77, which ctest counts as skipped) instead of failing it.
+e2e_require() {
+  local tool missing=()
+  for tool in "$@"; do command -v "$tool" >/dev/null 2>&1 || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "SKIP: $(basename "$0") needs ${missing[*]}, which is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 77
+}
+e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert perl awk od md5sum
+
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
 E2E_PIDS=()
@@ -43,26 +54,59 @@ e2e_start_display() {
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   exec 3>&-
-  local i
-  for i in $(seq 100); do [ -s "$E2E_TMP/display.fd" ] && break; sleep 0.05; done
+  e2e_wait_started "the X server (Xvfb)" "$E2E_TMP/xvfb.log" test -s "$E2E_TMP/display.fd"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display.fd")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   export QT_ENABLE_HIGHDPI_SCALING=0
+  e2e_wait_started "the X server on $DISPLAY" "$E2E_TMP/xvfb.log" e2e_x_answers
   if [ $wm = 1 ]; then
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+    e2e_wait_started "the window manager (openbox)" "$E2E_TMP/openbox.log" e2e_wm_running
   fi
   if [ $tray = 1 ]; then
     trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
       --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
     E2E_PIDS+=($!)
-    for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+    e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
   fi
   if [ $comp = 1 ]; then
+    e2e_require xcompmgr
     xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
     E2E_PIDS+=($!)
   fi
+}
+e2e_x_answers() { xprop -root >/dev/null 2>&1; }
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
+e2e_tray_running() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
+
+# e2e_wait_started WHAT LOG COMMAND...: polls COMMAND while a part of the test
+# desktop starts; when it never comes up the test fails, naming it and showing
+# its log, instead of going on without it.
+e2e_wait_started() {
+  local what=$1 log=$2; shift 2
+  local deadline=$(($(e2e_now_ms) + 15000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.05; done
+  "$@" && return 0
+  echo "--- $(basename "$log"):" >&2
+  cat "$log" >&2 2>/dev/null || true
+  fail "$what did not come up within 15 s"
+}
+
+# e2e_expect WHAT CHECK...: polls CHECK, a command that prints what is wrong
+# (nothing when all is as expected), until it prints nothing, for up to 15 s;
+# then fails with WHAT and CHECK's last words. For what the screen shows, which
+# follows the program's state after a paint.
+e2e_expect() {
+  local what=$1; shift
+  local deadline=$(($(e2e_now_ms) + 15000)) problems
+  while :; do
+    problems=$("$@" 2>&1) && [ -z "$problems" ] && return 0
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  e2e_debug_dump
+  fail "$what: $(tr '\n' ';' <<<"$problems")"
 }
 
 # Starts the tray host later, after a start with --no-tray (as e2e_start_display does).
@@ -97,7 +141,9 @@ e2e_start_program() {
   cp "$E2E_BINARY_DIR/wrenpad" "$E2E_APP/"
   [ -f "$E2E_BINARY_DIR/lock.bmp" ] && cp "$E2E_BINARY_DIR/lock.bmp" "$E2E_APP/"
   for f in "$@"; do cp "$f" "$E2E_APP/"; done
-  (cd "${E2E_CWD:-$E2E_APP}" && exec "$E2E_APP/wrenpad") >>"$E2E_TMP/wrenpad.log" 2>&1 &
+  # E2E_LAUNCH: words put before the program's path (a command that starts it).
+  # shellcheck disable=SC2086
+  (cd "${E2E_CWD:-$E2E_APP}" && exec ${E2E_LAUNCH:-} "$E2E_APP/wrenpad") >>"$E2E_TMP/wrenpad.log" 2>&1 &
   WRENPAD_PID=$!
   E2E_OUTER_IDS=""
   E2E_LOCK_ID=""
@@ -207,9 +253,14 @@ e2e_choose_menu_item() {
   xdotool key "${keys[@]}" Return
 }
 
+# Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
+# program to end; returns its exit status.
 e2e_wait_exit() {
-  local i
-  for i in $(seq 200); do kill -0 "$WRENPAD_PID" 2>/dev/null || { wait "$WRENPAD_PID"; local rc=$?; WRENPAD_PID=""; return $rc; }; sleep 0.05; done
+  local deadline=$(($(e2e_now_ms) + 30000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    kill -0 "$WRENPAD_PID" 2>/dev/null || { wait "$WRENPAD_PID"; local rc=$?; WRENPAD_PID=""; return $rc; }
+    sleep 0.05
+  done
   fail "the program did not end"
 }
 

@@ -5,6 +5,7 @@
 # The note stands at 100,200, away from the screen's edges, so the window
 # manager leaves every window where the program puts it.
 source "$(dirname "$0")/lib.sh"
+e2e_require xmessage
 
 e2e_start_display
 xmessage -geometry +500+400 "another program" &
@@ -156,24 +157,31 @@ mkdir -p "$E2E_TMP/elsewhere"
 E2E_CWD="$E2E_TMP/elsewhere" e2e_start_program "$E2E_TMP/data.txt"
 two_notes() { [ "$(e2e_window_count FormHusen)" = 2 ]; }
 e2e_wait_for "the two stored notes" two_notes
-sleep 0.3
+# What lies behind the lock button: the green note ($80FF80), once it is painted.
+green_problems() {
+  local c; c=$(e2e_area_pixels 85 245 1 1 | cut -d' ' -f2-)
+  [ "$c" = "128 255 128" ] || echo "the green note shows $c at 85,245"
+}
+e2e_expect "the green note behind the lock button" green_problems
 e2e_area_pixels 76 232 24 24 >"$E2E_TMP/behind.txt"
-hover_note
-sleep 1
-e2e_area_pixels 76 232 24 24 >"$E2E_TMP/button.txt"
-extra=$(unexpected_windows)
-e2e_keepalive_stop
-[ -z "$extra" ] || fail "started from another folder, a hover shows an unexpected window: $extra"
 convert "$E2E_APP/lock.bmp" -depth 8 txt:- | awk 'NR > 1 {
   split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",");
   printf "%d,%d %d %d %d\n", p[1] + 76, p[2] + 232, v[1], v[2], v[3] }' >"$E2E_TMP/picture.txt"
-problems=$(paste -d' ' "$E2E_TMP/picture.txt" "$E2E_TMP/behind.txt" "$E2E_TMP/button.txt" | awk '
-  { pic = $2 " " $3 " " $4; behind = $6 " " $7 " " $8; shown = $10 " " $11 " " $12 }
-  pic == "255 0 255" { keyed++; if (shown != behind) { bad++; if (bad < 4) print $1 ": see-through pixel shows " shown ", behind it is " behind } ; next }
-  { if (shown != pic) { bad++; if (bad < 4) print $1 ": shows " shown ", the picture has " pic }
-    if (shown != "255 255 255") drawn++ }
-  END { if (keyed == 0) print "the picture has no magenta pixels"; if (drawn == 0) print "nothing of the picture is drawn" }')
-[ -z "$problems" ] || fail "lock button from another folder: $problems"
+# The button's pixels against the picture and what lies behind it.
+button_problems() {
+  e2e_area_pixels 76 232 24 24 >"$E2E_TMP/button.txt"
+  paste -d' ' "$E2E_TMP/picture.txt" "$E2E_TMP/behind.txt" "$E2E_TMP/button.txt" | awk '
+    { pic = $2 " " $3 " " $4; behind = $6 " " $7 " " $8; shown = $10 " " $11 " " $12 }
+    pic == "255 0 255" { keyed++; if (shown != behind) { bad++; if (bad < 4) print $1 ": see-through pixel shows " shown ", behind it is " behind } ; next }
+    { if (shown != pic) { bad++; if (bad < 4) print $1 ": shows " shown ", the picture has " pic }
+      if (shown != "255 255 255") drawn++ }
+    END { if (keyed == 0) print "the picture has no magenta pixels"; if (drawn == 0) print "nothing of the picture is drawn" }'
+}
+hover_note
+e2e_expect "lock button from another folder" button_problems
+extra=$(unexpected_windows)
+e2e_keepalive_stop
+[ -z "$extra" ] || fail "started from another folder, a hover shows an unexpected window: $extra"
 note "from another folder: the lock picture shows, magenta is see-through, no error box"
 
 e2e_choose_menu_item 7

@@ -21,34 +21,43 @@ note "wrenpad.colors created with the seven default colours (65 bytes)"
 # keeps the tool windows up until e2e_keepalive_stop.
 hover_note() { e2e_hover_until_outer 175 215 300 210; }
 
-# swatches N: hovers the note, checks that the strip above it is N swatches of
-# 24x24 at (100, 174), each of one colour; sets SWATCHES to their colours, left
-# to right.
+# swatches N CHECK: hovers the note, checks that the strip above it is N
+# swatches of 24x24 at (100, 174), and reads them until each is of one colour
+# and CHECK (a command that prints what is wrong) accepts SWATCHES, their
+# colours left to right.
 swatches() {
-  local n=$1
+  local n=$1; shift
   hover_note
   e2e_snapshot
   [ "$(e2e_snap_geometry FormOuterTop)" = "100 174 $((24 * n)) 24" ] ||
     fail "colour strip at '$(e2e_snap_geometry FormOuterTop)', expected 100 174 $((24 * n)) 24"
-  sleep 0.3
-  e2e_area_pixels 100 174 $((24 * n)) 24 >"$E2E_TMP/strip.txt"
+  e2e_expect "the colour strip" swatch_problems "$n" "$@"
   e2e_keepalive_stop
+  mapfile -t SWATCHES <"$E2E_TMP/swatches.txt"
+}
+swatch_problems() {
+  local n=$1; shift
+  e2e_area_pixels 100 174 $((24 * n)) 24 >"$E2E_TMP/strip.txt"
   : >"$E2E_TMP/strip-errors.txt"
   awk -v errors="$E2E_TMP/strip-errors.txt" '{ split($1, p, ","); i = int((p[1] - 100) / 24); c = $2 " " $3 " " $4
          if (!(i in col)) col[i] = c; else if (col[i] != c && !bad[i]++) print "swatch " i + 1 " is not of one colour: " col[i] " and " c " at " $1 > errors }
        END { for (i = 0; i in col; i++) print col[i] }' "$E2E_TMP/strip.txt" >"$E2E_TMP/swatches.txt"
-  [ ! -s "$E2E_TMP/strip-errors.txt" ] || fail "$(cat "$E2E_TMP/strip-errors.txt")"
+  if [ -s "$E2E_TMP/strip-errors.txt" ]; then cat "$E2E_TMP/strip-errors.txt"; return 0; fi
   mapfile -t SWATCHES <"$E2E_TMP/swatches.txt"
+  "$@"
 }
 
 # --- the seven default swatches, in the file's order
-swatches 7; got=("${SWATCHES[@]}")
 want=("255 128 128" "255 255 128" "128 255 128" "128 128 255" "255 128 255" "255 255 255")
 names=("light red" "light yellow" "light green" "light blue" "light magenta" "white")
-for i in 0 1 2 3 4 5; do
-  [ "${got[$i]:-}" = "${want[$i]}" ] || fail "swatch $((i + 1)) is '${got[$i]:-}', expected ${names[$i]} (${want[$i]})"
-done
-[ -n "${got[6]:-}" ] && [ "${got[6]}" != "0 0 0" ] || fail "swatch 7 (button face) is '${got[6]:-}'"
+default_problems() {
+  local i
+  for i in 0 1 2 3 4 5; do
+    [ "${SWATCHES[$i]:-}" = "${want[$i]}" ] || echo "swatch $((i + 1)) is '${SWATCHES[$i]:-}', expected ${names[$i]} (${want[$i]})"
+  done
+  [ -n "${SWATCHES[6]:-}" ] && [ "${SWATCHES[6]}" != "0 0 0" ] || echo "swatch 7 (button face) is '${SWATCHES[6]:-}'"
+}
+swatches 7 default_problems; got=("${SWATCHES[@]}")
 note "seven swatches: ${names[*]}, button face (${got[6]})"
 
 # --- clicks on swatches recolour the note at once and hide nothing
@@ -92,8 +101,10 @@ printf '$FF0000\r\n255\n  0x00ff00\r\n' >"$E2E_APP/wrenpad.colors"
 cp "$E2E_APP/wrenpad.colors" "$E2E_TMP/own.colors"
 e2e_start_program
 e2e_wait_for "the stored note" one_note
-swatches 3; got=("${SWATCHES[@]}")
-[ "${got[*]}" = "0 0 255 255 0 0 0 255 0" ] || fail "own palette shows '${got[*]}', expected blue, red, green"
+own_problems() {
+  [ "${SWATCHES[*]}" = "0 0 255 255 0 0 0 255 0" ] || echo "own palette shows '${SWATCHES[*]}', expected blue, red, green"
+}
+swatches 3 own_problems
 
 # The tray menu, opened right after a click on a swatch, stays open when the
 # tool windows go about a second later. (Checked here, reported at the end.)

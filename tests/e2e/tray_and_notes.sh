@@ -3,7 +3,6 @@
 # Runs with the window manager, but with a tray host that reserves no band at
 # the top, so a new note may stand at (0, 0) where the program puts it.
 source "$(dirname "$0")/lib.sh"
-E2E_DATA="$(dirname "$0")/../data/e2e"
 
 e2e_start_display --no-strut
 e2e_start_program
@@ -18,8 +17,10 @@ e2e_snapshot
 [ "$(awk '$7 != "panel"' <<<"$E2E_SNAP" | grep -c .)" = 0 ] || fail "managed windows at start: $E2E_SNAP"
 note "tray icon only at start"
 
-# --- the hint: resting on the icon shows a tooltip; its picture is compared with
-# the reference picture of "Wrenpad Ver0.08" in the default font (DejaVu Sans)
+# --- the hint: resting on the icon shows a tooltip: a window of the size of one
+# short line of text ("Wrenpad Ver0.08"), with dark text on a light background
+# across most of its width. (Its pixels depend on the fonts and their
+# rendering, so they are not compared with a picture.)
 xdotool mousemove 600 400; sleep 0.1; xdotool mousemove $((ix + 11)) $((iy + 11))
 tooltip_window() {
   local w
@@ -30,11 +31,32 @@ tooltip_window() {
 }
 e2e_wait_for "the tray icon's tooltip" tooltip_window >/dev/null
 tip=$(tooltip_window)
-import -window "$tip" "$E2E_TMP/hint.png"
-if [ "${E2E_WRITE_REFERENCE:-}" = 1 ]; then cp "$E2E_TMP/hint.png" "$E2E_DATA/tray-hint.png"; fi
-diff_pixels=$(compare -metric AE "$E2E_TMP/hint.png" "$E2E_DATA/tray-hint.png" null: 2>&1 || true)
-[ "$diff_pixels" = 0 ] || fail "the tray hint differs from the picture of 'Wrenpad Ver0.08' ($diff_pixels pixels; size $(identify -format %wx%h "$E2E_TMP/hint.png"))"
-note "tray hint reads Wrenpad Ver0.08"
+read -r tx ty tw th <<<"$(e2e_geometry "$tip")"
+[ "$tw" -ge 60 ] && [ "$tw" -le 240 ] && [ "$th" -ge 14 ] && [ "$th" -le 40 ] ||
+  fail "the tooltip is ${tw}x$th, not the size of one line of about 15 characters"
+# Text: pixels far from the background (the most common colour), spread over
+# at least half the width and a band of 6 to 30 rows.
+tooltip_problems() {
+  e2e_area_pixels "$tx" "$ty" "$tw" "$th" | awk -v ox="$tx" -v oy="$ty" -v w="$tw" '
+    { split($1, p, ","); x[NR] = p[1] - ox; y[NR] = p[2] - oy; r[NR] = $2; g[NR] = $3; b[NR] = $4
+      n[$2 " " $3 " " $4]++ }
+    END {
+      for (c in n) if (n[c] > best) { best = n[c]; bg = c }
+      split(bg, v, " "); if (v[1] + v[2] + v[3] < 450) print "the background " bg " is not light"
+      for (i = 1; i <= NR; i++) {
+        d = (v[1] - r[i]) + (v[2] - g[i]) + (v[3] - b[i])
+        if (d < 300 || x[i] < 1 || x[i] >= w - 1) continue
+        ink++
+        if (minx == "" || x[i] < minx) minx = x[i]; if (x[i] > maxx) maxx = x[i]
+        if (miny == "" || y[i] < miny) miny = y[i]; if (y[i] > maxy) maxy = y[i]
+      }
+      if (ink < 80) { print "only " ink + 0 " dark pixels: no text"; exit }
+      if (maxx - minx + 1 < w / 2) print "the text spans " maxx - minx + 1 " of " w " columns"
+      if (maxy - miny + 1 < 6 || maxy - miny + 1 > 30) print "the text spans " maxy - miny + 1 " rows"
+    }'
+}
+e2e_expect "the tray hint" tooltip_problems
+note "the tray hint shows one line of text (${tw}x$th)"
 
 # --- the menu: it opens; 7 items and 4 separators
 # Separators: one column at the menu's right end, where no caption reaches, shows
@@ -43,11 +65,17 @@ e2e_open_tray_menu
 menu=$(e2e_menu_window)
 read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
 xdotool mousemove 400 400   # no item under the pointer
-sleep 0.3
-column=$(e2e_area_pixels $((mx + mw - 8)) $((my + 3)) 1 $((mh - 6)) | cut -d' ' -f2-)
+menu_column() { e2e_area_pixels $((mx + mw - 8)) $((my + 3)) 1 $((mh - 6)) | cut -d' ' -f2-; }
+separator_problems() {
+  local column background separators
+  column=$(menu_column)
+  background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
+  separators=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++} {prev = on} END {print n + 0}' <<<"$column")
+  [ "$separators" = 4 ] || echo "the menu shows $separators separator lines, expected 4"
+}
+e2e_expect "the menu's separators" separator_problems
+column=$(menu_column)
 background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
-separators=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++} {prev = on} END {print n + 0}' <<<"$column")
-[ "$separators" = 4 ] || fail "the menu shows $separators separator lines, expected 4"
 # The check box of Lock (the first item after the second separator), for later.
 lock_row=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++; if (n == 2) {print NR; exit}} {prev = on}' <<<"$column")
 lock_box() { e2e_area_pixels "$mx" $((my + 3 + lock_row + 2)) 30 16 | md5sum; }
@@ -130,15 +158,21 @@ hover_shows() {
 hover_shows 5
 e2e_choose_menu_item 3
 hover_shows 1
-e2e_open_tray_menu
-xdotool mousemove 400 400; sleep 0.3
-box_locked=$(lock_box)
-[ "$box_locked" != "$box_unlocked" ] || fail "the Lock item shows no check mark while locked"
+# open_menu_painted: opens the tray menu, moves the pointer off it and waits
+# until it shows its four separators, so that it is painted whole.
+open_menu_painted() {
+  e2e_open_tray_menu
+  read -r mx my mw mh <<<"$(e2e_geometry "$(e2e_menu_window)")"
+  xdotool mousemove 400 400
+  e2e_expect "the menu's separators" separator_problems
+}
+open_menu_painted
+[ "$(lock_box)" != "$box_unlocked" ] || fail "the Lock item shows no check mark while locked"
 xdotool key Down Down Down Return    # Lock again
 hover_shows 5
-e2e_open_tray_menu
-xdotool mousemove 400 400; sleep 0.3
-[ "$(lock_box)" = "$box_unlocked" ] || fail "the Lock item still looks checked after unlocking"
+open_menu_painted
+unchecked_problems() { [ "$(lock_box)" = "$box_unlocked" ] || echo "it still looks checked"; }
+e2e_expect "the Lock item after unlocking" unchecked_problems
 xdotool key Escape
 note "Lock twice: only the lock button while locked, all five again after"
 

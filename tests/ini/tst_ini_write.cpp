@@ -1,6 +1,7 @@
 // Writing INI files: values of any content read back unchanged, a rewrite
 // keeps everything it did not change, and a fresh file starts empty.
 
+#include "errors.h"
 #include "inifile.h"
 #include "initestfiles.h"
 
@@ -54,6 +55,8 @@ private slots:
     void freshDropsOldSections();
     void freshWithoutKeysWritesEmptyFile();
     void repeatedHeaderGetsNewKeysAtItsLastPlace();
+    void emptyKeyRefused_data();
+    void emptyKeyRefused();
 };
 
 void IniWriteTest::roundTrip_data() {
@@ -300,6 +303,37 @@ void IniWriteTest::repeatedHeaderGetsNewKeysAtItsLastPlace() {
 
     QCOMPARE(ReadBytes(path),
              QByteArray("[A]\r\nk=5\r\n\r\n[B]\r\nk=2\r\n[a]\r\nj=3\r\nnew=4\r\n; end\r\n"));
+}
+
+// A key that trims to nothing would be written as "=value", which reads back as
+// no key at all: the write is refused with an error naming file and section,
+// and the file keeps what it had.
+void IniWriteTest::emptyKeyRefused_data() {
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << " \t ";
+    QTest::newRow("line break") << "\r\n";
+}
+
+void IniWriteTest::emptyKeyRefused() {
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    WriteBytes(path, "[Settings]\r\nk=1\r\n");
+
+    TIniFile ini(path);
+    try {
+        ini.WriteString("Settings", key, "v");
+        QFAIL("an empty key was accepted");
+    } catch (const EFCreateError& e) {
+        QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains("\"Settings\""), qPrintable(e.Message()));
+    }
+    ini.WriteString("Settings", "k", "2");
+    ini.UpdateFile();
+
+    QCOMPARE(ReadBytes(path), QByteArray("[Settings]\r\nk=2\r\n"));
 }
 
 QTEST_GUILESS_MAIN(IniWriteTest)

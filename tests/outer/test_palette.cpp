@@ -63,6 +63,11 @@ private slots:
         QTest::newRow("bad line in the middle")
             << QByteArray("1\n12 \n3\n") << Colors{1, 0, 0} << QSize(24, 100)
             << "'12 ' is not a valid integer value";
+        // A strip that wide could not be a window; the palette is kept, as a
+        // broken one is, and the strip keeps its first size.
+        QTest::newRow("more colours than fit in a row")
+            << QByteArray("1\n").repeated(699051) << Colors(699051, 1) << QSize(24, 100)
+            << "has 699051 colours";
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF$FF\r\n1\r\n") << Colors{0, 0}
                                          << QSize(24, 100) << "$FF' is not a valid integer value";
     }

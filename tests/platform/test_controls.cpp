@@ -13,6 +13,7 @@
 #include "trackbar.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QtTest>
 #include <functional>
@@ -29,6 +30,32 @@ template <class Dialog> void WhenDialogIsUp(std::function<void(Dialog*)> act) {
         }
     });
     poll->start(10);
+}
+
+// A scalable family with an italic (or oblique) face and an upright one,
+// preferring DejaVu Serif; empty when there is none.
+QString FamilyWithItalicFace() {
+    auto fits = [](const QString& family) {
+        if (!QFontDatabase::isSmoothlyScalable(family))
+            return false;
+        bool italic = false;
+        bool upright = false;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            const bool isItalic = QFontDatabase::italic(family, style);
+            const bool isPlain = QFontDatabase::weight(family, style) == QFont::Normal;
+            italic = italic || (isItalic && isPlain);
+            upright = upright || (!isItalic && isPlain);
+        }
+        return italic && upright;
+    };
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("DejaVu Serif")) && fits(QStringLiteral("DejaVu Serif")))
+        return QStringLiteral("DejaVu Serif");
+    for (const QString& family : families) {
+        if (fits(family))
+            return family;
+    }
+    return {};
 }
 } // namespace
 
@@ -207,8 +234,14 @@ private slots:
         TFont start;
         start.Color = 0x0000FF;
         dialog.SetFont(start);
+        // The dialog offers only faces that exist, so the test picks a family
+        // that has an italic face on this machine.
+        const QString family = FamilyWithItalicFace();
+        if (family.isEmpty())
+            QSKIP(
+                "no font family on this machine has an italic face (fonts-dejavu-extra has some)");
         WhenDialogIsUp<QFontDialog>([&](QFontDialog* shown) {
-            QFont chosen("DejaVu Serif");
+            QFont chosen(family);
             chosen.setPointSize(12);
             chosen.setItalic(true);
             shown->setCurrentFont(chosen);
@@ -219,7 +252,7 @@ private slots:
             QCOMPARE(dialog.Font(), start);
             return;
         }
-        QCOMPARE(dialog.Font().Name, QString("DejaVu Serif"));
+        QCOMPARE(dialog.Font().Name, family);
         QCOMPARE(dialog.Font().Size(), 12);
         QCOMPARE(dialog.Font().Style, TFontStyles(fsItalic));
         QCOMPARE(dialog.Font().Color, 0x0000FF); // the dialog has no colour; it is kept

@@ -1,3 +1,4 @@
+#include "errors.h"
 #include "palette.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void parsePaletteLines();
     void paletteIndexAt_data();
     void paletteIndexAt();
+    void paletteStripWidth_data();
+    void paletteStripWidth();
 };
 
 void TestPalette::defaultFileBytes() {
@@ -114,6 +117,38 @@ void TestPalette::paletteIndexAt() {
     QFETCH(int, swatchSize);
     QFETCH(int, index);
     QCOMPARE(PaletteIndexAt(clientX, swatchSize), index);
+}
+
+void TestPalette::paletteStripWidth_data() {
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("swatchSize");
+    QTest::addColumn<int>("width"); // -1: refused
+    QTest::newRow("seven colours") << qint64(7) << 24 << 168;
+    QTest::newRow("no colours") << qint64(0) << 24 << 0;
+    QTest::newRow("as many as fit") << qint64(699050) << 24 << 16777200;
+    QTest::newRow("one more than fit") << qint64(699051) << 24 << -1;
+    QTest::newRow("tens of millions") << qint64(30000000) << 24 << -1;
+    QTest::newRow("int overflow of count x 24") << qint64(89478486) << 24 << -1;
+    QTest::newRow("count past 32 bits") << (qint64(1) << 32) << 24 << -1;
+    QTest::newRow("no swatch size") << qint64(30000000) << 0 << 0;
+}
+
+void TestPalette::paletteStripWidth() {
+    QFETCH(qint64, count);
+    QFETCH(int, swatchSize);
+    QFETCH(int, width);
+    if (width >= 0) {
+        QCOMPARE(PaletteStripWidth(count, swatchSize, "p.colors"), width);
+        return;
+    }
+    try {
+        PaletteStripWidth(count, swatchSize, "p.colors");
+        QFAIL("no error");
+    } catch (const EOutOfResources& e) {
+        QVERIFY2(e.Message().contains("\"p.colors\""), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(QString::number(count)), qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains("699050"), qPrintable(e.Message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPalette)

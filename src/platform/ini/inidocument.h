@@ -8,7 +8,8 @@
 // first section header are kept but give no keys.
 //
 // Section names and keys are the program's own identifiers. A line break in
-// one becomes a space; a key must not contain "=" nor start with ";" or "[".
+// one becomes a space; a key must not contain "=" nor start with ";" or "[",
+// nor be empty once trimmed of blanks (TIniFile refuses such a key).
 
 #include <QHash>
 #include <QString>

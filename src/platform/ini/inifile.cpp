@@ -1,8 +1,10 @@
 #include "inifile.h"
 
 #include "atomicfile.h"
+#include "errors.h"
 #include "inidecode.h"
 #include "inidocument.h"
+#include "inivalue.h"
 #include "strtoint.h"
 
 #include <QFile>
@@ -54,6 +56,12 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    // A line "=value" holds no key when read, so such a value would be lost.
+    if (TrimIniBlanks(SingleLine(key)).isEmpty()) {
+        throw EFCreateError(
+            QStringLiteral("Cannot write a value without a key to section \"%1\" of file \"%2\"")
+                .arg(section, fileName_));
+    }
     if (document_->SetValue(section, key, value)) {
         changed_ = true;
     }

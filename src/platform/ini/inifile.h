@@ -44,6 +44,8 @@ public:
     // Read as an integer; any nonzero value is true.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+    // Throws EFCreateError naming the file and the section for a key that is
+    // empty once trimmed of blanks, which could not be read back.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int32_t value); // decimal
     void WriteBool(const QString& section, const QString& key, bool value);       // "1" or "0"
