@@ -77,8 +77,11 @@ e2e_start_display() {
   fi
 }
 e2e_x_answers() { xprop -root >/dev/null 2>&1; }
-e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
-e2e_tray_running() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
+# Whole outputs, not pipes into grep -q: under pipefail an early grep exit
+# can fail the pipe. Without a window manager xprop says "no such atom on any
+# window", so the check looks for the window id itself.
+e2e_wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *"window id #"* ]]; }
+e2e_tray_running() { local t; t=$(xwininfo -root -tree 2>/dev/null) && [[ $t == *'"panel"'* ]]; }
 
 # e2e_wait_started WHAT LOG COMMAND...: polls COMMAND while a part of the test
 # desktop starts; when it never comes up the test fails, naming it and showing
