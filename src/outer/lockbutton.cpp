@@ -14,7 +14,6 @@
 #include "sysutils.h"
 
 #include <QDir>
-#include <QTimer>
 
 namespace {
 constexpr TColor LockKeyColor = 0xFF00FF; // magenta
@@ -65,7 +64,7 @@ void TFormOuterLock::FormPaint() {
         if (!reportPending_ && !ErrorBox::Showing()) {
             reportPending_ = true;
             QString message = error.Message();
-            QTimer::singleShot(0, this, [this, message] {
+            Application->Post(this, [this, message] {
                 ErrorBox::Show(message);
                 reportPending_ = false;
             });

@@ -148,6 +148,10 @@ void TApplication::DispatchFromPaint(const std::function<void()>& handler) {
     }
 }
 
+void TApplication::Post(QObject* context, std::function<void()> handler) {
+    QTimer::singleShot(0, context, [this, handler = std::move(handler)] { Dispatch(handler); });
+}
+
 void TApplication::HandleException(const std::exception& error) {
     ErrorBox::Show(QString::fromUtf8(error.what()));
 }

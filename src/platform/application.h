@@ -65,6 +65,9 @@ public:
     void Dispatch(const std::function<void()>& handler);
     // The same from inside a paint: the box opens once the paint is over.
     void DispatchFromPaint(const std::function<void()>& handler);
+    // Runs a handler through Dispatch when the event loop next turns, as a
+    // message posted to oneself; dropped if the context is destroyed first.
+    void Post(QObject* context, std::function<void()> handler);
     void HandleException(const std::exception& error);
 
     // Nested loops of modal forms, ended by Terminate.

@@ -53,7 +53,6 @@ public:
     void AttachPainter(QPainter* painter);
     void Detach();
     void Finish(); // ends pending drawing on an attached device
-    bool CanDraw() const { return device_ != nullptr || external_ != nullptr; }
 
 private:
     QPainter* Painter();

@@ -37,7 +37,6 @@ public:
     bool Visible() const { return this->isVisible(); }
     void SetVisible(bool on) { this->setVisible(on); }
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
-    bool Focused() const { return this->hasFocus(); }
 
     static constexpr const char* TabOrderProperty = "TabOrder";
 };

@@ -1,42 +1,18 @@
 #include "foreground.h"
 
 #include "form.h"
+#include "x11.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 namespace {
-xcb_connection_t* Connection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// A window manager may turn down an activation request from a program that
-// has no recent input of its own (focus-stealing prevention); setting the
-// input focus directly on a mapped window still gives the keyboard to it.
-void GiveInputFocus(QWindow* window) {
-    xcb_connection_t* c = Connection();
-    if (!c || !window)
-        return;
-    auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
-    bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(attributes);
-    if (!viewable)
-        return;
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
-    xcb_flush(c);
-}
-
 void BringToFront(TForm* form) {
     form->raise();
     form->activateWindow();
-    GiveInputFocus(form->windowHandle());
+    X11::GiveInputFocus(form);
 }
 
 // Waits for the form's window to appear on screen, once.

@@ -93,15 +93,26 @@ void TForm::SetTop(int value) {
     move(x(), value);
 }
 void TForm::SetWidth(int value) {
-    resize(std::max(value, 0), height());
+    Resize(value, height());
 }
 void TForm::SetHeight(int value) {
-    resize(width(), std::max(value, 0));
+    Resize(width(), value);
 }
 
 void TForm::SetBounds(int left, int top, int w, int h) {
     move(left, top);
-    resize(std::max(w, 0), std::max(h, 0));
+    Resize(w, h);
+}
+
+// A fixed size is the window's minimum and maximum at once, which also tells
+// the window manager not to offer resizing.
+void TForm::Resize(int w, int h) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    if (params_.FixedSize)
+        setFixedSize(w, h);
+    else
+        resize(w, h);
 }
 
 void TForm::SetColor(TColor color) {
@@ -296,4 +307,10 @@ void TForm::SetCreateParams(const TCreateParams& params) {
     params_ = params;
     setWindowFlags(FlagsFor(params));
     setAttribute(Qt::WA_ShowWithoutActivating, params.Popup && !params.DialogFrame);
+    if (params.FixedSize) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }

@@ -1,4 +1,10 @@
 #pragma once
+// The rule of this layer: program code outside src/platform uses the calls
+// declared here (Show, Hide, SetBounds, SetCaption, ...), never the Qt widget
+// calls underneath (show, hide, setGeometry, setFixedSize, ...). The layer's
+// calls keep what the program relies on (stacking batches, OnShow, the fixed
+// frame of a dialog); a Qt call would quietly skip it.
+//
 // A top-level window in the manner of the program's forms: a name, a place and
 // size in screen pixels, a colour the client area is filled with before each
 // paint, a font, whole-window translucency, and events that the form's design
@@ -30,6 +36,7 @@ struct TCreateParams {
     bool DialogFrame = false; // a dialog frame with a close box only
     bool StaysOnTop = false;  // shown in the top-most band of windows
     bool OnTaskbar = false;   // only the main form, when the application puts it there
+    bool FixedSize = false;   // the user cannot resize it: it keeps the size the program sets
 };
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
@@ -61,8 +68,6 @@ public:
     int Top() const { return y(); }
     int Width() const { return width(); }
     int Height() const { return height(); }
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
     void SetLeft(int value);
     void SetTop(int value);
     void SetWidth(int value);
@@ -132,6 +137,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void Resize(int w, int h);
     friend int ShowModal(TForm* form);
     void ApplyOpacity();
     void PaintWithColorKey();

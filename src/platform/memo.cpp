@@ -33,11 +33,6 @@ void TMemo::SetFontColor(TColor color) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !wantReturns_) {
-        event->ignore();
-        return;
-    }
     // The memo keeps Esc to itself, as it does every key; the key's release is
     // where the form learns of it.
     if (event->key() == Qt::Key_Escape) {

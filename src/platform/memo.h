@@ -23,9 +23,6 @@ public:
     QString Text() const { return toPlainText(); }
     void SetText(const QString& text) { setPlainText(text); }
 
-    // With WantReturns off, Enter goes to the form (its default button).
-    bool WantReturns() const { return wantReturns_; }
-    void SetWantReturns(bool on) { wantReturns_ = on; }
     void SetAlign(TAlign align) { ::SetAlign(this, align); }
     // The text colour; the font itself follows the parent's.
     void SetFontColor(TColor color);
@@ -36,7 +33,4 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
-    bool wantReturns_ = true;
 };

@@ -49,7 +49,6 @@ public:
     void StopListening();
     std::function<QString(const QString& request)> OnRequest;
 
-    QString LockFileName() const { return lockFileName_; }
     QString SocketName() const { return socketName_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "sysutils.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 QString ChangeFileExt(const QString& path, const QString& extension) {
@@ -22,8 +21,4 @@ QString ExtractFileName(const QString& path) {
 bool FileExists(const QString& path) {
     QFileInfo info(path);
     return info.exists() && !info.isDir();
-}
-
-bool DeleteFile(const QString& path) {
-    return QFile::remove(path);
 }

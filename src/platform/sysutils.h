@@ -10,4 +10,3 @@ QString ExtractFilePath(const QString& path);
 // The file name of the path, without its folder.
 QString ExtractFileName(const QString& path);
 bool FileExists(const QString& path);
-bool DeleteFile(const QString& path);

@@ -100,6 +100,21 @@ void SkipTaskbarAndPager(QWidget* window) {
                         atoms);
 }
 
+void GiveInputFocus(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return;
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 void Flush() {
     if (xcb_connection_t* c = Connection())
         xcb_flush(c);

@@ -12,6 +12,11 @@ bool Available();
 // since a window manager may drop the state of a withdrawn window. Sends
 // nothing yet and waits for nothing: the show that follows sends it.
 void SkipTaskbarAndPager(QWidget* window);
+// A window manager may turn down an activation request from a program that
+// has no recent input of its own (focus-stealing prevention); setting the
+// input focus directly on a mapped window still gives the keyboard to it.
+// Does nothing while the window is not viewable.
+void GiveInputFocus(QWidget* window);
 // Sends queued requests (a restack asked for from a timer would otherwise wait
 // for the next event).
 void Flush();

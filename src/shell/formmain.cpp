@@ -19,6 +19,7 @@ TCreateParams MainFormStyle() {
     params.Popup = false;
     params.DialogFrame = true;
     params.OnTaskbar = true;
+    params.FixedSize = true;
     return params;
 }
 } // namespace

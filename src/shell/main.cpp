@@ -7,7 +7,6 @@
 #include "startup.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
 // Notes need absolute window positions, which only X11 gives: on a Wayland
@@ -54,7 +53,7 @@ int main(int argc, char* argv[]) {
     if (plan.request == StartRequest::HideAll)
         CarryOutStartRequest(plan.request);
     else if (plan.request == StartRequest::New)
-        QTimer::singleShot(0, &qtApplication, [] { CarryOutStartRequest(StartRequest::New); });
+        Application->Post(Application, [] { CarryOutStartRequest(StartRequest::New); });
     Application->Run();
     if (plan.lock)
         plan.lock->StopListening();

@@ -18,8 +18,6 @@ void TFormMain::BuildSettingsDialog() {
     // 168 x 250 holds the layout settings; the start-at-login box below them
     // adds a row.
     SetBounds(0, 0, 168, 274);
-    // A dialog frame: the user cannot resize it.
-    setFixedSize(168, 274);
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "application.h"
 #include "formmain.h"
 #include "privatefolder.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -124,8 +124,7 @@ void ListenForLaterStarts(TInstanceLock* lock) {
         StartRequest request;
         if (!RequestFromWord(word, &request))
             return QStringLiteral("unknown");
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [request] { CarryOutStartRequest(request); });
+        Application->Post(Application, [request] { CarryOutStartRequest(request); });
         return QStringLiteral("ok");
     };
     QString error;

@@ -29,6 +29,7 @@ TCreateParams WindowStyle() {
     TCreateParams params;
     params.Popup = false;
     params.OnTaskbar = true;
+    params.FixedSize = true;
     return params;
 }
 } // namespace
@@ -100,7 +101,8 @@ void TFormMain::DesignAsWindow() {
     SetCaption(QStringLiteral("Wrenpad"));
     SetDialogControlsVisible(false);
     btnMenu->SetVisible(true);
-    setFixedSize(WindowClientWidth, WindowClientHeight);
+    SetWidth(WindowClientWidth);
+    SetHeight(WindowClientHeight);
 }
 
 void TFormMain::DesignAsDialog() {
@@ -108,7 +110,6 @@ void TFormMain::DesignAsDialog() {
     SetCaption(QStringLiteral("Settings"));
     btnMenu->SetVisible(false);
     SetDialogControlsVisible(true);
-    setFixedSize(dialogSize_);
     SetBounds(0, 0, dialogSize_.width(), dialogSize_.height());
 }
 

@@ -91,6 +91,28 @@ private slots:
         QCOMPARE(boxes, QStringList({Application->Title() + "|" + shown}));
     }
 
+    // A fixed frame keeps whatever size the program sets last, and only that
+    // one: a later SetBounds is not held back by the earlier fixed size.
+    void aFixedSizeFormTakesEachNewSizeAndOnlyThat() {
+        TCreateParams fixed;
+        fixed.Popup = false;
+        fixed.FixedSize = true;
+        TForm form(QStringLiteral("Fixed"), fixed);
+        form.SetBounds(10, 20, 168, 73);
+        QCOMPARE(form.minimumSize(), QSize(168, 73));
+        QCOMPARE(form.maximumSize(), QSize(168, 73));
+        form.SetBounds(10, 20, 168, 274);
+        QCOMPARE(QSize(form.Width(), form.Height()), QSize(168, 274));
+        QCOMPARE(form.maximumSize(), QSize(168, 274));
+        form.SetHeight(100);
+        QCOMPARE(form.Height(), 100);
+
+        form.SetCreateParams(TCreateParams{});
+        form.SetBounds(0, 0, 400, 300);
+        QCOMPARE(QSize(form.Width(), form.Height()), QSize(400, 300));
+        QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
     void titleIsTheExecutableNameUpToItsFirstDot() {
         QCOMPARE(Application->Title(), QString("test_platform"));
     }
