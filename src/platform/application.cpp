@@ -123,10 +123,6 @@ void TApplication::SetDataFolder(const QString& folder) {
         dataFolder_ += QLatin1Char('/');
 }
 
-void TApplication::SetIcon(const QIcon& icon) {
-    QApplication::setWindowIcon(icon);
-}
-
 QString TApplication::Title() const {
     return ApplicationTitleFromPath(ExeName());
 }

@@ -49,8 +49,13 @@ public:
     void DestroyForms();
 
     QString ExeName() const;
-    // The picture of the program's windows in title bars and taskbars.
-    void SetIcon(const QIcon& icon);
+    // The picture of the program's windows in title bars and taskbars: the
+    // forms shown in the taskbar and the error box carry it. Notes and tool
+    // windows carry none, since an icon is a window property of a few hundred
+    // kilobytes that the X server would keep, and the window manager read,
+    // for every note. Takes effect at a form's next show.
+    void SetIcon(const QIcon& icon) { icon_ = icon; }
+    const QIcon& Icon() const { return icon_; }
     // Tests: the program's files are found beside this path instead.
     void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
     // The folder of the user's files (notes, settings, palette), ending in a
@@ -84,6 +89,7 @@ private:
     };
 
     QString exeNameOverride_;
+    QIcon icon_;
     QString dataFolder_;
     QList<OwnedForm> forms_;
     TForm* mainForm_ = nullptr;

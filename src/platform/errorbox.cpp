@@ -23,6 +23,7 @@ void Show(const QString& message) {
     }
     ++showing;
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setWindowIcon(Application->Icon());
     box.exec();
     --showing;
 }

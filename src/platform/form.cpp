@@ -148,6 +148,8 @@ void TForm::Show() {
             OnShow();
         if (!params_.OnTaskbar)
             X11::SkipTaskbarAndPager(this);
+        else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
+            setWindowIcon(Application->Icon());
         if (WindowStack::Batching()) {
             showPending_ = true;
             WindowStack::DeferShow(this);

@@ -113,6 +113,24 @@ private slots:
         QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
+    // The program's icon goes on the windows of the taskbar only: on a note it
+    // would be a large property that the X server keeps for every note.
+    void onlyTaskbarFormsCarryTheIcon() {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        Application->SetIcon(QIcon(picture));
+        TCreateParams taskbar;
+        taskbar.Popup = false;
+        taskbar.OnTaskbar = true;
+        TForm window(QStringLiteral("Window"), taskbar);
+        TForm note(QStringLiteral("Note"));
+        window.Show();
+        note.Show();
+        QCOMPARE(window.windowIcon().cacheKey(), Application->Icon().cacheKey());
+        QVERIFY(note.windowIcon().isNull());
+        Application->SetIcon(QIcon());
+    }
+
     void titleIsTheExecutableNameUpToItsFirstDot() {
         QCOMPARE(Application->Title(), QString("test_platform"));
     }
