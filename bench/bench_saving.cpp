@@ -23,6 +23,7 @@
 #include "formmain.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "trayicon.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -262,6 +263,10 @@ int main(int argc, char** argv) {
         HusenList = nullptr;
     }
     QCursor::setPos(0, 0);
+    // A desktop with a notification area, as the offscreen platform has none:
+    // without one the program would look once more after three seconds and
+    // show its window, a single wake-up of start-up rather than of idling.
+    TraySeam::SetAvailable(true);
     application.Initialize();
     application.MainFormOnTaskBar = true;
     application.CreateForm(FormMain);

@@ -2,7 +2,8 @@
 # as the end-to-end tests run it): the wake-ups of each of its threads (their
 # voluntary and involuntary context switches, from /proc/PID/task/*/status)
 # over IDLE seconds of idling after start-up, and again after a drag has been
-# saved. Prints the figures; the aim is 0, and missing it fails nothing.
+# saved; then once more on the same display with its notification area gone,
+# after the program has put up its own window. Prints the figures; the aim is 0, and missing it fails nothing.
 #
 # Usage: E2E_BINARY_DIR=<build-dir> bash bench/idle-wakeups.sh [IDLE_SECONDS]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -70,4 +71,18 @@ sleep 3
 [ "$(md5sum <"$E2E_APP/data.txt")" != "$before" ] || note "(the drag was not saved)"
 measure "after a save"
 e2e_choose_menu_item 7
+e2e_wait_exit || true
+
+# A desktop without a notification area: the program shows its window after
+# a few seconds, and then waits for an area to announce itself, polling nothing.
+for pid in "${E2E_PIDS[@]}"; do
+  [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = trayer ] && kill "$pid"
+done
+e2e_wait_for "the notification area to go" bash -c '! xwininfo -root -tree | grep -q "\"panel\""'
+E2E_WAIT_FOR_TRAY=0 e2e_start_program "$E2E_TMP/data.txt"
+window_shown() { [ -n "$(e2e_windows Wrenpad)" ]; }
+e2e_wait_for "the program's own window" window_shown
+xdotool mousemove 1000 700
+measure "without a notification area, its window shown"
+kill "$WRENPAD_PID"
 e2e_wait_exit || true

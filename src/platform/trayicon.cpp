@@ -2,21 +2,42 @@
 
 #include "actions.h"
 #include "application.h"
+#include "x11.h"
+
+#include <QList>
 
 namespace {
 std::optional<bool>& SeamAnswer() {
     static std::optional<bool> answer;
     return answer;
 }
+
+QList<TTrayIcon*>& LiveIcons() {
+    static QList<TTrayIcon*> icons;
+    return icons;
+}
 } // namespace
 
 namespace TraySeam {
 void SetAvailable(std::optional<bool> available) {
     SeamAnswer() = available;
+    if (available == true)
+        TTrayIcon::AreaArrived();
 }
 } // namespace TraySeam
 
+void TTrayIcon::AreaArrived() {
+    for (TTrayIcon* icon : LiveIcons())
+        icon->LookForArea();
+}
+
+TTrayIcon::~TTrayIcon() {
+    LiveIcons().removeAll(this);
+}
+
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
+    LiveIcons().append(this);
+    X11::WatchForTrayManagers(&TTrayIcon::AreaArrived);
     // A double click with the left button, and a click of the middle button
     // (the tray host reports no middle double click), run the double-click command.
     connect(&tray_, &QSystemTrayIcon::activated, this,
@@ -26,8 +47,6 @@ TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
                     OnDblClick)
                     Application->Dispatch(OnDblClick);
             });
-    lookForArea_.setInterval(500);
-    connect(&lookForArea_, &QTimer::timeout, this, &TTrayIcon::LookForArea);
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu) {
@@ -36,12 +55,7 @@ void TTrayIcon::SetPopupMenu(TPopupMenu* menu) {
 
 void TTrayIcon::SetVisible(bool on) {
     tray_.setVisible(on);
-    // Once it has an area, asking again costs a call over the session bus
-    // where the area is a StatusNotifierItem host: only look while there is none.
-    if (on && !Available())
-        lookForArea_.start();
-    else
-        lookForArea_.stop();
+    waitingForArea_ = on && !Available();
 }
 
 bool TTrayIcon::Available() {
@@ -51,9 +65,9 @@ bool TTrayIcon::Available() {
 }
 
 void TTrayIcon::LookForArea() {
-    if (!Available())
+    if (!waitingForArea_ || !Available())
         return;
-    lookForArea_.stop();
+    waitingForArea_ = false;
     if (OnAvailable)
         Application->Dispatch(OnAvailable);
 }

@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -28,19 +27,26 @@ public:
     // Whether a notification area of either kind is there to show the icon.
     static bool Available();
     // Runs when a notification area comes up while the icon is visible without
-    // one; the icon then shows there by itself. Qt reports no such change, so
-    // the icon looks for one twice a second for as long as it has none.
+    // one; the icon then shows there by itself. Qt reports no such change; the
+    // area's own announcement on the display is watched for instead (x11.h),
+    // so nothing polls while there is none.
     std::function<void()> OnAvailable;
+
+    ~TTrayIcon() override;
+
+    // A notification area has announced itself: every icon waiting for one looks.
+    static void AreaArrived();
 
 private:
     void LookForArea();
 
     QSystemTrayIcon tray_;
-    QTimer lookForArea_;
+    bool waitingForArea_ = false;
 };
 
 namespace TraySeam {
 // Tests: the offscreen platform never has a notification area. This answer
 // stands in for the platform's in Available(); nullopt asks the platform again.
+// An answer of true is also announced to the icons, as an area coming up is.
 void SetAvailable(std::optional<bool> available);
 } // namespace TraySeam

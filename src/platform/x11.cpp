@@ -1,6 +1,9 @@
 #include "x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
@@ -39,6 +42,7 @@ enum AtomName {
     WindowType,
     TypeDock,
     TypeDesktop,
+    Manager,
     AtomCount
 };
 
@@ -47,6 +51,7 @@ xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
         "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
         "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",        "_NET_CLIENT_LIST_STACKING",
         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK",   "_NET_WM_WINDOW_TYPE_DESKTOP",
+        "MANAGER",
     };
     static const std::array<xcb_atom_t, AtomCount> atoms = [c] {
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
@@ -168,6 +173,50 @@ bool OrdinaryWindowsShown(const QList<QWidget*>& except) {
         found = found || !otherBand;
     }
     return found;
+}
+
+namespace {
+// A new owner of a manager selection (a notification area among them) says so
+// in a MANAGER client message to the root window (the XEmbed tray protocol).
+class TrayManagerFilter : public QAbstractNativeEventFilter {
+public:
+    explicit TrayManagerFilter(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
+        xcb_connection_t* c = Connection();
+        if (c && client->type == Atom(c, Manager))
+            // Qt reads the message too, after this filter: ask once it has.
+            QTimer::singleShot(0, QCoreApplication::instance(), arrived_);
+        return false;
+    }
+
+private:
+    std::function<void()> arrived_;
+};
+} // namespace
+
+void WatchForTrayManagers(std::function<void()> arrived) {
+    static bool watching = false;
+    xcb_connection_t* c = Connection();
+    if (!c || watching)
+        return;
+    watching = true;
+    // The message goes to clients that listen for structure changes of the
+    // root window; add that to what this connection already listens for.
+    const xcb_window_t root = Root(c);
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+    const uint32_t mask[] = {(attributes ? attributes->your_event_mask : 0u) |
+                             XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, mask);
+    xcb_flush(c);
+    static TrayManagerFilter filter(std::move(arrived));
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
 void IgnoreEvents(const QList<QWidget*>& windows) {

@@ -3,6 +3,7 @@
 // tests) they do nothing.
 
 #include <QList>
+#include <functional>
 
 class QWidget;
 
@@ -30,6 +31,12 @@ bool WindowManagerRunning();
 // above or below the others. Windows sent to the bottom of the stack go below
 // such windows. True when it cannot tell (no list of managed windows).
 bool OrdinaryWindowsShown(const QList<QWidget*>& except);
+
+// Calls `arrived` (from the event loop) whenever a notification area of the
+// XEmbed kind announces itself on the display, so that nobody has to poll for
+// one. Calls nothing where there is no X display. Once per program: the first
+// call's `arrived` is the one kept.
+void WatchForTrayManagers(std::function<void()> arrived);
 
 // The program no longer wants the X server's events about these windows and
 // the root window (at exit: tearing windows down then sends no events back).

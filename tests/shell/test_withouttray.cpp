@@ -106,9 +106,9 @@ private slots:
 
     void aTrayDuringTheWaitEndsIt() {
         StartWithoutTray();
+        // As a notification area announces itself.
         TraySeam::SetAvailable(true);
-        // The tray icon looks twice a second.
-        QTRY_VERIFY_WITH_TIMEOUT(!FormMain->TimerTray->Enabled(), 5000);
+        QVERIFY(!FormMain->TimerTray->Enabled());
         QVERIFY(!FormMain->Visible());
         QVERIFY(!FormMain->ShownAsWindow);
     }
