@@ -3,8 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -48,9 +48,15 @@ enum AtomName {
 
 xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
     static const std::array<const char*, AtomCount> names = {
-        "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-        "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",        "_NET_CLIENT_LIST_STACKING",
-        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK",   "_NET_WM_WINDOW_TYPE_DESKTOP",
+        "_NET_WM_STATE",
+        "_NET_WM_STATE_SKIP_TASKBAR",
+        "_NET_WM_STATE_SKIP_PAGER",
+        "_NET_WM_STATE_ABOVE",
+        "_NET_WM_STATE_BELOW",
+        "_NET_CLIENT_LIST_STACKING",
+        "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_DOCK",
+        "_NET_WM_WINDOW_TYPE_DESKTOP",
         "MANAGER",
     };
     static const std::array<xcb_atom_t, AtomCount> atoms = [c] {
