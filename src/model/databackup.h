@@ -1,9 +1,9 @@
 #pragma once
 // The data file as it was read at start, when it holds note sections that the
-// run did not load (a gap in the numbering ends loading; a note that could not
-// be shown): the first save would drop or rewrite them, so the file is kept
-// once beside it, as "<data file>.bak", before that save replaces it. An
-// older backup is replaced.
+// run did not load (a gap in the numbering ends loading): the first save would
+// drop them, so the file is kept once beside it, as "<data file>.bak", before
+// that save replaces it. An older backup is replaced. (For notes that could
+// not be shown, which are saved again, one is made only where none exists.)
 //
 // The saving thread and the save at exit both store it; it is stored once.
 

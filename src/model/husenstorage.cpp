@@ -15,6 +15,7 @@
 #include "windowstack.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cstdio>
 
@@ -131,15 +132,17 @@ void THusenList::LoadNotes(const QString& fileName) {
     }
 
     // Loading stops at a gap in the numbering; the sections after it would be
-    // gone with the first save. They, and the notes that could not be shown,
-    // are kept in a copy of the file as it is now.
+    // gone with the first save, so the file as it is now is kept in a copy.
+    // The notes that could not be shown are saved again as they are stored:
+    // for them the copy is a precaution only, made when there is no older
+    // copy, which may hold the sections that an earlier run could not load.
     QStringList notLoaded;
     for (const QString& section : ini.ReadSections())
         if (ini.SectionExists(section) && !loaded.contains(section.toLower()))
             notLoaded << section;
-    if (!notLoaded.isEmpty() || !failures.isEmpty())
-        Backup = std::make_shared<TDataBackup>(fileName + QStringLiteral(".bak"),
-                                               ReadFileBytes(fileName));
+    const QString backupName = fileName + QStringLiteral(".bak");
+    if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
+        Backup = std::make_shared<TDataBackup>(backupName, ReadFileBytes(fileName));
     if (!notLoaded.isEmpty())
         std::fprintf(stderr,
                      "wrenpad: \"%s\": sections [%s] are not loaded (the notes end at the first "
@@ -148,11 +151,16 @@ void THusenList::LoadNotes(const QString& fileName) {
                      qUtf8Printable(fileName),
                      qUtf8Printable(notLoaded.join(QStringLiteral("], ["))),
                      qUtf8Printable(Backup->FileName()));
-    if (!failures.isEmpty())
-        ErrorBox::Show(
-            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2\n"
-                           "The file as it is now is kept as \"%3\" before it is next saved.")
-                .arg(fileName, failures.join(QLatin1Char('\n')), Backup->FileName()));
+    if (!failures.isEmpty()) {
+        QString message =
+            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
+                .arg(fileName, failures.join(QLatin1Char('\n')));
+        if (Backup)
+            message += QStringLiteral("\nThe file as it is now is kept as \"%1\" before it is "
+                                      "next saved.")
+                           .arg(Backup->FileName());
+        ErrorBox::Show(message);
+    }
 }
 
 void THusenList::SaveNotes(const QString& fileName) {

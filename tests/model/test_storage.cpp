@@ -99,9 +99,12 @@ private slots:
         QTest::newRow("a number with a leading zero")
             << QByteArray("[0]\r\ntext=a\r\n[01]\r\ntext=b\r\n") << QByteArray() << false << true
             << 0;
-        QTest::newRow("a note that cannot be shown")
-            << QByteArray("[0]\r\nw=40000\r\nh=40000\r\ntext=huge\r\n") << QByteArray() << false
-            << true << 1;
+        const QByteArray huge = "[0]\r\nw=40000\r\nh=40000\r\ntext=huge\r\n";
+        QTest::newRow("a note that cannot be shown") << huge << QByteArray() << false << true << 1;
+        // Saved again as stored, it needs no copy where one exists; that copy
+        // may hold what an earlier run could not load, and stays.
+        QTest::newRow("a note that cannot be shown, an older backup")
+            << huge << QByteArray("older") << false << false << 1;
         QTest::newRow("every section loads") << QByteArray("[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n")
                                              << QByteArray("older") << false << false << 0;
         QTest::newRow("an empty section after a gap")
@@ -118,10 +121,11 @@ private slots:
         if (!olderBackup.isNull())
             files.append({backupFile, olderBackup});
         Start(files);
-        // A gap stays silent; the box about notes that cannot be shown names the backup.
+        // A gap stays silent; the box about notes that cannot be shown names the
+        // backup when one is made.
         QCOMPARE(program->errors.size(), boxes);
         if (boxes > 0)
-            QVERIFY2(program->errors[0].contains(program->Path(backupFile)),
+            QVERIFY2(program->errors[0].contains(program->Path(backupFile)) == backup,
                      qPrintable(program->errors[0]));
         // Nothing is written before the first save.
         QCOMPARE(QFileInfo::exists(program->Path(backupFile)), !olderBackup.isNull());
