@@ -33,7 +33,7 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     PopupMenu1 = new TPopupMenu(QStringLiteral("PopupMenu1"));
     BuildMenu();
     TrayIcon1->SetPopupMenu(PopupMenu1);
-    TrayIcon1->OnDblClick = [this] { ActionNewExecute(); };
+    TrayIcon1->OnDblClick = [this] { ActionNew->Execute(); };
     TrayIcon1->SetVisible(true);
 
     Timer1 = new TTimer(this);
@@ -56,7 +56,13 @@ TFormMain::~TFormMain() {
 void TFormMain::BuildMenu() {
     auto action = [this](const char* name, const char* caption, void (TFormMain::*handler)()) {
         auto* a = new TAction(QString::fromLatin1(name), QString::fromLatin1(caption), this);
-        a->OnExecute = [this, handler] { (this->*handler)(); };
+        // Once the exit has written the notes and let them go, a command that
+        // still arrives (from the tray while an error box of the exit is up,
+        // or a later start's request) has nothing to work on.
+        a->OnExecute = [this, handler] {
+            if (HusenList)
+                (this->*handler)();
+        };
         return a;
     };
     ActionSettings = action("ActionSettings", "Settings", &TFormMain::ActionSettingsExecute);

@@ -14,6 +14,7 @@
 #include "memoouter.h"
 #include "modal.h"
 #include "programfixture.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QtTest>
@@ -331,8 +332,9 @@ private slots:
     }
 
     // The exit writes every file even when one fails, and shows one box. The
-    // box runs a nested loop: by then the tool windows' timer is stopped, and
-    // afterwards no form pointer is left dangling.
+    // box runs a nested loop: by then the tool windows' timer is stopped, the
+    // commands that still arrive (the tray menu, a later start) find nothing
+    // to do, and afterwards no form pointer is left dangling.
     void exitWritesEveryFileAndReportsOnce_data() {
         QTest::addColumn<QStringList>("blocked");
         QTest::addColumn<QStringList>("named");
@@ -358,6 +360,11 @@ private slots:
         ErrorBox::SetRecorder([&](const QString&, const QString& text) {
             boxes << text;
             timerRanDuringTheBox = FormMain->Timer1->Enabled();
+            for (TAction* command :
+                 {FormMain->ActionNew, FormMain->ActionShowAll, FormMain->ActionHideAll,
+                  FormMain->ActionUndo, FormMain->ActionLock, FormMain->ActionSettings})
+                command->Execute();
+            CarryOutStartRequest(StartRequest::New);
             // As the box's own loop would, for longer than a tick.
             QTest::qWait(200);
         });
