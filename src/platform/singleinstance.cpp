@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -40,12 +41,23 @@ QString HolderText(const QLockFile& lock) {
     return QStringLiteral("another copy");
 }
 
+// The socket's folder may be one that every user can write to (the temporary
+// folder, where there is no XDG_RUNTIME_DIR): only a copy run by this user is
+// asked, never whatever another user left listening under the same name.
+bool ServedByThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
+               0 &&
+           peer.uid == ::getuid();
+}
+
 enum class Delivery { Answered, Closed, Silent, NotListening };
 
 Delivery Deliver(const QString& socketName, const QString& request, QString* answer) {
     QLocalSocket socket;
     socket.connectToServer(socketName);
-    if (!socket.waitForConnected(1000))
+    if (!socket.waitForConnected(1000) || !ServedByThisUser(socket))
         return Delivery::NotListening;
     socket.write(request.toUtf8() + '\n');
     socket.flush();
