@@ -49,16 +49,26 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("data-dir"),
         QStringLiteral("Keep the notes and settings in <folder> (made when missing)."),
         QStringLiteral("folder"));
-    // The desktop session's own restart argument; Qt reads it.
-    QCommandLineOption session(QStringLiteral("session"), QString(), QStringLiteral("id"));
-    session.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
     for (const RequestOption& option : requestOptions)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(option.word), QString::fromLatin1(option.help)));
-    parser.addOption(session);
+    // The options that every Qt program takes (Qt reads them itself, later),
+    // the desktop session's restart argument among them: accepted, not shown.
+    for (const char* name : {"session", "display", "geometry", "platform", "platformpluginpath",
+                             "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+                             "qwindowtitle", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 
     if (!parser.parse(arguments)) {
         // Qt ends its message with a full stop; the line goes on after it.

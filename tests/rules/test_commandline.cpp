@@ -50,6 +50,9 @@ void TestCommandLine::options_data() {
     row("the session manager's restart argument", {"-session", "10abc"})
         << true << 0 << StartRequest::Start << ""
         << "";
+    row("options every Qt program takes", {"-display", ":1", "-style=Fusion", "-reverse", "--new"})
+        << true << 0 << StartRequest::New << ""
+        << "";
     row("unknown option", {"--frobnicate"})
         << false << 2 << StartRequest::Start << ""
         << "wrenpad: Unknown option 'frobnicate' (see wrenpad --help)";
