@@ -3,7 +3,8 @@
 # voluntary and involuntary context switches, from /proc/PID/task/*/status)
 # over IDLE seconds of idling after start-up, and again after a drag has been
 # saved; then once more on the same display with its notification area gone,
-# after the program has put up its own window. Prints the figures; the aim is 0, and missing it fails nothing.
+# after the program has put up its own window. Prints the figures; the aim is
+# 0, and missing it fails nothing.
 #
 # Usage: E2E_BINARY_DIR=<build-dir> bash bench/idle-wakeups.sh [IDLE_SECONDS]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
