@@ -6,6 +6,7 @@
 #include <QTimer>
 
 namespace {
+constexpr int SettleMs = 2000;
 std::function<void()> onAreasChanged;
 std::optional<QList<QRect>> areasForTesting;
 
@@ -15,7 +16,10 @@ void Watch(QScreen* screen, QTimer* timer) {
 }
 
 // One pending call for a burst of changes: a new monitor or a new resolution
-// reports the new size, then the panels' new work area, one after the other.
+// reports the new size, then the panels' new work area, one after the other,
+// and a desktop that rearranges its monitors may pass through a layout without
+// one of them for a moment. The call comes once the screens have been still
+// for a while, so that nothing is moved for a layout that is gone again.
 // Made once per application, watching every screen there is and will be.
 QTimer* AreasChangedTimer() {
     static QPointer<QTimer> timer;
@@ -24,8 +28,9 @@ QTimer* AreasChangedTimer() {
     QTimer* t = new QTimer(qApp);
     timer = t;
     t->setSingleShot(true);
-    t->setInterval(0);
-    QObject::connect(t, &QTimer::timeout, [] {
+    t->setInterval(SettleMs);
+    QObject::connect(t, &QTimer::timeout, [t] {
+        t->setInterval(SettleMs);
         if (onAreasChanged)
             onAreasChanged();
     });
@@ -70,6 +75,8 @@ void SetOnAreasChanged(std::function<void()> handler) {
 
 void SetAreasForTesting(std::optional<QList<QRect>> areas) {
     areasForTesting = std::move(areas);
-    AreasChangedTimer()->start();
+    // Tests see the change at the next turn of the event loop, without the
+    // wait; the timer takes its interval back when it fires.
+    AreasChangedTimer()->start(0);
 }
 } // namespace Screen

@@ -16,12 +16,13 @@ int Height();
 // in screen pixels, the primary screen first.
 QList<QRect> AvailableAreas();
 
-// `handler` runs once the event loop is reached after a screen was added or
-// removed or its usable area changed; changes that arrive together give one
-// call. An empty handler stops the calls.
+// `handler` runs once the screens have been still for two seconds after one
+// was added or removed or its usable area changed; changes that arrive
+// together give one call. An empty handler stops the calls.
 void SetOnAreasChanged(std::function<void()> handler);
 
 // Tests: `areas` take the place of the real screens' areas (std::nullopt gives
-// the real ones back), and the change is reported as a real one is.
+// the real ones back), and the change is reported at the next turn of the
+// event loop, without the wait.
 void SetAreasForTesting(std::optional<QList<QRect>> areas);
 } // namespace Screen
