@@ -6,8 +6,15 @@
 #include "screen.h"
 #include "windowstack.h"
 
+#include <QDateTime>
+
 int NextHusenId = 0;
 THusenList* HusenList = nullptr;
+
+namespace {
+// The order of this run's changes, whatever the clock does meanwhile.
+quint64 LastChangeOrder = 0;
+} // namespace
 
 THusen::THusen() {
     Form = new TFormHusen();
@@ -29,6 +36,11 @@ void THusen::ShowNote() {
         return;
     Form->Render();
     Form->Show();
+}
+
+void THusen::MarkChanged() {
+    Change.At = QDateTime::currentMSecsSinceEpoch();
+    Change.Order = ++LastChangeOrder;
 }
 
 void THusen::SendToBack() {
@@ -80,7 +92,7 @@ THusen* THusenList::AddNextTo(bool below) {
             note->Form->SetLeft(source->Left() + source->Width() + BorderWidth);
     }
     // Saved (a moment later) even when showing it fails.
-    Changed();
+    NoteChanged(note->Form);
     note->ShowNote();
     return note;
 }
@@ -143,6 +155,20 @@ void THusenList::SelectById(int id) {
             Current = i;
 }
 
+THusen* THusenList::FindById(int id) const {
+    for (const auto& note : Notes)
+        if (note->Form->Id == id)
+            return note.get();
+    return nullptr;
+}
+
+void THusenList::NoteChanged(const TFormHusen* form) {
+    for (const auto& note : Notes)
+        if (note->Form == form)
+            note->MarkChanged();
+    Changed();
+}
+
 THusen* THusenList::GetNote(int index) const {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -192,6 +218,6 @@ void THusenList::SetCurrentColor(int color) {
         return;
     TFormHusen* form = Notes[Current]->Form;
     form->SetColor(color);
-    Changed();
+    NoteChanged(form);
     form->Render();
 }

@@ -3,6 +3,7 @@
 // run (deleted ones too), the undelete stack, the current note and the four
 // layout settings, and reads and writes the data and settings files.
 
+#include "notemenu.h"
 #include "savestate.h"
 
 #include <QString>
@@ -26,6 +27,11 @@ public:
 
     TFormHusen* Form = nullptr;
     bool Deleted = false;
+    // When the note last changed (kept in the data file), so that the notes
+    // the user worked on last come first where a note is picked from a list.
+    TNoteChange Change;
+    // Stamps the note as changed now.
+    void MarkChanged();
 
     void Edit();
     // Renders and shows the note unless it is deleted.
@@ -68,6 +74,8 @@ public:
     void DeleteById(int id);
     void Undelete();
     void SelectById(int id);
+    // The note whose window has that id; null when there is none.
+    THusen* FindById(int id) const;
     int GetCurrent() const { return Current; }
     // Raise EListError for an index outside the list.
     THusen* GetNote(int index) const;
@@ -98,6 +106,9 @@ public:
             OnChanged();
     }
     std::function<void()> OnChanged;
+    // The same for a change of one note that the user made (made, edited,
+    // moved, recoloured): the note is also stamped as changed now.
+    void NoteChanged(const TFormHusen* form);
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.

@@ -11,6 +11,7 @@
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
+#include "notemenu.h"
 #include "notesize.h"
 #include "windowstack.h"
 
@@ -33,7 +34,7 @@ QString THusen::GetEncodedText() const {
 }
 
 void THusen::SetEncodedText(const QString& text) {
-    Form->Lines = DecodeLines(text);
+    Form->SetLines(DecodeLines(text));
 }
 
 void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
@@ -48,6 +49,8 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
     QString text = ini.ReadString(section, QStringLiteral("text"), QString());
     SetEncodedText(text);
     Form->AntiAlias = ini.ReadBool(section, QStringLiteral("aa"), false);
+    // Notes of a file written before the times were kept count as the oldest.
+    Change.At = ChangeTimeFromText(ini.ReadString(section, QStringLiteral("changed"), QString()));
 
     // A negative stored value counts as absent: the window keeps its design value.
     // A note stored smaller than a note can be (by an earlier version) comes back
@@ -86,6 +89,7 @@ TNoteRecord THusen::Record() const {
     record.FontName = Form->Font().Name;
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
+    record.ChangedAt = Change.At;
     return record;
 }
 

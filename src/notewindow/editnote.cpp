@@ -42,7 +42,7 @@ void TFormHusen::EditNote() {
         return;
     }
 
-    Lines = FormEdit->Memo1->Lines();
+    SetLines(FormEdit->Memo1->Lines());
     SetColor(FormEdit->Color());
     SetAlphaBlendValue(TrackPositionToAlpha(FormEdit->TrackBarAlphablendValue->Position()));
     SetAlphaBlend(AlphaBlendValue() < 255);
@@ -50,7 +50,7 @@ void TFormHusen::EditNote() {
     font.Assign(FormEdit->Font());
     SetFont(font);
     FitToText();
-    HusenList->Changed();
+    HusenList->NoteChanged(this);
     Render();
     Invalidate();
 }

@@ -3,8 +3,11 @@
 #include "formmain.h"
 #include "grid.h"
 #include "husen.h"
+#include "keys.h"
 #include "memoouter.h"
 #include "mouse.h"
+#include "notemenu.h"
+#include "questionbox.h"
 #include "windowstack.h"
 
 namespace {
@@ -33,13 +36,22 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
     OnMouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
     OnMouseEnter = [this] { FormMouseEnter(); };
     OnDblClick = [this] { FormDblClick(); };
+    OnKeyDown = [this](int key, TShiftState shift) { FormKeyDown(key, shift); };
+    SetLines({});
 }
 
 TFormHusen::~TFormHusen() = default;
 
+void TFormHusen::SetLines(const QStringList& lines) {
+    Lines = lines;
+    const QString title = NoteTitle(lines);
+    SetAccessibleName(title.isEmpty() ? QStringLiteral("Empty note") : title);
+    SetAccessibleDescription(NoteTextAfterTitle(lines));
+}
+
 void TFormHusen::FormCreate() {
     BorderFactor = 0.7;
-    Lines.clear();
+    SetLines({});
     AntiAlias = false;
     RenderBitmap = std::make_unique<TBitmap>();
 }
@@ -79,7 +91,7 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
     }
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     // Each step counts; the saves of a whole drag come together as one.
-    HusenList->Changed();
+    HusenList->NoteChanged(this);
     FormMain->HideOuters();
 }
 
@@ -106,6 +118,42 @@ void TFormHusen::FormMouseEnter() {
 
 void TFormHusen::FormDblClick() {
     EditNote();
+}
+
+// Keys reach a note that has the keyboard focus (chosen from the tray menu's
+// Notes, or clicked). Keys with Ctrl or Alt are left to the desktop.
+void TFormHusen::FormKeyDown(int key, TShiftState shift) {
+    if (shift & (ssCtrl | ssAlt))
+        return;
+    switch (key) {
+    case VK_RETURN:
+    case VK_F2:
+        EditNote();
+        break;
+    case VK_DELETE:
+        DeleteAfterAsking();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormHusen::DeleteAfterAsking() {
+    const int id = Id;
+    const QString question =
+        QStringLiteral("Delete the note \u201c%1\u201d?").arg(NoteCaption(Lines));
+    if (!QuestionBox::Ask(question, QStringLiteral("Undelete in the tray menu brings it back."),
+                          QStringLiteral("&Delete")))
+        return;
+    // While the box was up the program may have ended, or the note gone
+    // another way (an emptied edit's deletion).
+    if (!HusenList)
+        return;
+    THusen* note = HusenList->FindById(id);
+    if (!note || note->Deleted)
+        return;
+    FormMain->HideOuters();
+    HusenList->DeleteById(id);
 }
 
 void SnapToGrid(TForm* form) {

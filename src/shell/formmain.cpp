@@ -6,6 +6,7 @@
 #include "formedit.h"
 #include "husen.h"
 #include "inifile.h"
+#include "memoouter.h"
 #include "screen.h"
 #include "sysutils.h"
 #include "wrenpadversion.h"
@@ -33,6 +34,10 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     PopupMenu1 = new TPopupMenu(QStringLiteral("PopupMenu1"));
     BuildMenu();
     TrayIcon1->SetPopupMenu(PopupMenu1);
+    // Made when the menu opens, not while the program is idle. Some panels
+    // that show the menu through D-Bus announce only the submenu's opening.
+    PopupMenu1->OnPopup = [this] { FillNotesMenu(); };
+    NotesMenu->OnPopup = [this] { FillNotesMenu(); };
     TrayIcon1->OnDblClick = [this] { ActionNew->Execute(); };
     TrayIcon1->SetVisible(true);
 
@@ -81,6 +86,7 @@ void TFormMain::BuildMenu() {
     PopupMenu1->AddItem(ActionLock);
     PopupMenu1->AddItem(ActionShowAll);
     PopupMenu1->AddItem(ActionHideAll);
+    NotesMenu = PopupMenu1->AddSubmenu(QStringLiteral("NotesMenu"), QStringLiteral("N&otes"));
     PopupMenu1->AddSeparator();
     PopupMenu1->AddItem(ActionUndo);
     PopupMenu1->AddSeparator();
@@ -93,6 +99,8 @@ bool TFormMain::IsLocked() const {
 
 void TFormMain::SetLocked(bool value) {
     ActionLock->SetChecked(value);
+    if (FormOuterLock)
+        FormOuterLock->ShowLockState(value);
 }
 
 // Both files live in the data folder; the settings file is named after the executable.

@@ -247,14 +247,37 @@ e2e_menu_window() {
   done
 }
 
-# Chooses the n-th item of the tray menu (1 = Settings, 2 = New, 3 = Lock,
-# 4 = ShowAll, 5 = HideAll, 6 = Undelete, 7 = Exit; separators are skipped).
+# Chooses the n-th command of the tray menu (1 = Settings, 2 = New, 3 = Lock,
+# 4 = ShowAll, 5 = HideAll, 6 = Undelete, 7 = Exit; separators are skipped,
+# and so is the Notes submenu, which stands after HideAll).
 e2e_choose_menu_item() {
   e2e_open_tray_menu
-  local keys=() i
-  for i in $(seq "$1"); do keys+=(Down); done
+  local keys=() i steps=$1
+  [ "$steps" -lt 6 ] || steps=$((steps + 1))
+  for i in $(seq "$steps"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
 }
+
+# Opens the tray menu's Notes submenu from the keyboard and waits for it.
+e2e_open_notes_menu() {
+  e2e_open_tray_menu
+  local before; before=$(e2e_menu_window)
+  xdotool key Down Down Down Down Down Down Right
+  e2e_wait_for "the Notes submenu" e2e_second_menu_open "$before"
+}
+# The submenu: a second mapped, untitled window wider than the tray icon.
+e2e_second_menu_window() {
+  local ids w name g
+  ids=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad)
+  for w in $ids; do
+    [ "$w" != "$1" ] || continue
+    name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
+    g=$(e2e_geometry "$w" 2>/dev/null) || continue
+    set -- "$1" $g
+    if [ -z "$name" ] && [ "$4" -gt 60 ]; then echo "$w"; return 0; fi
+  done
+}
+e2e_second_menu_open() { [ -n "$(e2e_second_menu_window "$1")" ]; }
 
 # Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
 # program to end; returns its exit status.
