@@ -1,5 +1,6 @@
 #include "formhusen.h"
 
+#include "foreground.h"
 #include "formmain.h"
 #include "grid.h"
 #include "husen.h"
@@ -143,8 +144,12 @@ void TFormHusen::DeleteAfterAsking() {
     const QString question =
         QStringLiteral("Delete the note \u201c%1\u201d?").arg(NoteCaption(Lines));
     if (!QuestionBox::Ask(question, QStringLiteral("Undelete in the tray menu brings it back."),
-                          QStringLiteral("&Delete")))
+                          QStringLiteral("&Delete"))) {
+        // The keys go on to the note, as before the question.
+        if (Visible() && Enabled())
+            SetForegroundWindow(this);
         return;
+    }
     // While the box was up the program may have ended, or the note gone
     // another way (an emptied edit's deletion).
     if (!HusenList)
