@@ -217,7 +217,12 @@ void THusenList::SetCurrentColor(int color) {
     if (!HasCurrent())
         return;
     TFormHusen* form = Notes[Current]->Form;
+    // The note's own colour clicked again changes nothing.
+    const bool changes = form->Color() != color;
     form->SetColor(color);
-    NoteChanged(form);
+    if (changes)
+        NoteChanged(form);
+    else
+        Changed();
     form->Render();
 }

@@ -42,6 +42,13 @@ void TFormHusen::EditNote() {
         return;
     }
 
+    // What the note was, to tell whether Ok changed it.
+    const QStringList oldLines = Lines;
+    const TColor oldColor = Color();
+    const int oldAlpha = AlphaBlendValue();
+    const bool oldAntiAlias = AntiAlias;
+    const TFont oldFont = Font();
+
     SetLines(FormEdit->Memo1->Lines());
     SetColor(FormEdit->Color());
     SetAlphaBlendValue(TrackPositionToAlpha(FormEdit->TrackBarAlphablendValue->Position()));
@@ -50,7 +57,11 @@ void TFormHusen::EditNote() {
     font.Assign(FormEdit->Font());
     SetFont(font);
     FitToText();
-    HusenList->NoteChanged(this);
+    if (Lines != oldLines || Color() != oldColor || AlphaBlendValue() != oldAlpha ||
+        AntiAlias != oldAntiAlias || !(Font() == oldFont))
+        HusenList->NoteChanged(this);
+    else
+        HusenList->Changed();
     Render();
     Invalidate();
 }

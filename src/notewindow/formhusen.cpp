@@ -90,9 +90,14 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
         x = SnapDown(x, HusenList->GridSize);
         y = SnapDown(y, HusenList->GridSize);
     }
+    const bool moves = x != Left() || y != Top();
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // Each step counts; the saves of a whole drag come together as one.
-    HusenList->NoteChanged(this);
+    // Each step counts; the saves of a whole drag come together as one. A
+    // press that moved nothing leaves the note as changed as it was.
+    if (moves)
+        HusenList->NoteChanged(this);
+    else
+        HusenList->Changed();
     FormMain->HideOuters();
 }
 

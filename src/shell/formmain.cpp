@@ -199,7 +199,7 @@ void TFormMain::ActionNewExecute() {
         return;
     THusen* note = HusenList->Add();
     // The new note stays, also when its editor is cancelled.
-    HusenList->Changed();
+    HusenList->NoteChanged(note->Form);
     note->ShowNote();
     note->Edit();
 }

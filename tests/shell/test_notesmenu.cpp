@@ -8,6 +8,7 @@
 #include "formmain.h"
 #include "formnotes.h"
 #include "husen.h"
+#include "memoouter.h"
 #include "modal.h"
 #include "programfixture.h"
 #include "questionbox.h"
@@ -87,6 +88,83 @@ private slots:
         HusenList->SelectById(b->Form->Id);
         HusenList->SetCurrentColor(0x80FF80);
         QCOMPARE(NotesMenuOnOpening().first(), QStringLiteral("Beta && co"));
+    }
+
+    // What the user does to a note counts as a change of it and puts it first;
+    // what the program does to every note (snapping, showing, bringing back)
+    // does not.
+    void whatCountsAsAChange_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("New") << "new"
+                             << "(empty)";
+        QTest::newRow("a ghost's new note") << "ghost"
+                                            << "(empty)";
+        QTest::newRow("edited, Ok") << "edit ok"
+                                    << "Beta 2";
+        QTest::newRow("Ok with nothing changed") << "edit unchanged"
+                                                 << "Alpha";
+        QTest::newRow("edited, Cancel") << "edit cancel"
+                                        << "Alpha";
+        QTest::newRow("recoloured") << "recolour"
+                                    << "Beta";
+        QTest::newRow("its own colour again") << "same colour"
+                                              << "Alpha";
+        QTest::newRow("dragged") << "drag"
+                                 << "Beta";
+        QTest::newRow("pressed, not moved") << "press"
+                                            << "Alpha";
+        QTest::newRow("snapped to the grid") << "snap"
+                                             << "Alpha";
+        QTest::newRow("hidden and shown") << "hide show"
+                                          << "Alpha";
+        QTest::newRow("deleted and brought back") << "undelete"
+                                                  << "Alpha";
+    }
+    void whatCountsAsAChange() {
+        QFETCH(QString, action);
+        QFETCH(QString, first);
+        THusen* b = AddNote({"Beta"});
+        THusen* a = AddNote({"Alpha"});
+        HusenList->NoteChanged(b->Form);
+        HusenList->NoteChanged(a->Form);
+        b->Form->SetBounds(203, 307, 178, 33);
+        HusenList->SelectById(b->Form->Id);
+        ModalSeam::SetDefaultAnswer([&action](TForm* form) {
+            if (action == "edit ok")
+                FormEdit->Memo1->SetText("Beta 2");
+            form->SetModalResult(action == "edit ok" || action == "edit unchanged" ? mrOk
+                                                                                   : mrCancel);
+        });
+        if (action == "new") {
+            FormMain->ActionNew->Execute();
+        } else if (action == "ghost") {
+            FormOuterBottom->FormClick();
+        } else if (action.startsWith("edit")) {
+            b->Form->EditNote();
+        } else if (action == "recolour") {
+            HusenList->SetCurrentColor(0x80FF80);
+        } else if (action == "same colour") {
+            HusenList->SetCurrentColor(b->Form->Color());
+        } else if (action == "drag" || action == "press") {
+            b->Form->SetBounds(200, 300, 178, 33);
+            QCursor::setPos(250, 320);
+            b->Form->FormMouseDown(mbLeft, ssLeft, 0, 0);
+            QCursor::setPos(action == "drag" ? 280 : 251, action == "drag" ? 340 : 321);
+            b->Form->FormMouseMove(ssLeft, 0, 0);
+            QCOMPARE(b->Form->pos(), action == "drag" ? QPoint(230, 320) : QPoint(200, 300));
+        } else if (action == "snap") {
+            HusenList->SnapAllToGrid();
+            QCOMPARE(b->Form->pos(), QPoint(200, 300));
+        } else if (action == "hide show") {
+            FormMain->ActionHideAll->Execute();
+            FormMain->ActionShowAll->Execute();
+        } else if (action == "undelete") {
+            HusenList->DeleteCurrent();
+            FormMain->ActionUndo->Execute();
+            QVERIFY(b->Form->Visible());
+        }
+        QCOMPARE(NotesMenuOnOpening().first(), first);
     }
 
     // The menu stays short: past the first notes, "More…" leads to all of them.
