@@ -66,18 +66,25 @@ menu=$(e2e_menu_window)
 read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
 xdotool mousemove 400 400   # no item under the pointer
 menu_column() { e2e_area_pixels $((mx + mw - 8)) $((my + 3)) 1 $((mh - 6)) | cut -d' ' -f2-; }
+# separator_rows BACKGROUND < column: the first row of each separator line, a
+# run of at most two rows off the background (the submenu's arrow of Notes,
+# which may reach the column too, is taller).
+separator_rows() {
+  awk -v bg="$1" '{on = ($0 != bg)} on && !prev {start = NR; len = 0} on {len++}
+    !on && prev && len <= 2 {print start} {prev = on} END {if (prev && len <= 2) print start}'
+}
 separator_problems() {
   local column background separators
   column=$(menu_column)
   background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
-  separators=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++} {prev = on} END {print n + 0}' <<<"$column")
+  separators=$(separator_rows "$background" <<<"$column" | grep -c . || true)
   [ "$separators" = 4 ] || echo "the menu shows $separators separator lines, expected 4"
 }
 e2e_expect "the menu's separators" separator_problems
 column=$(menu_column)
 background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
 # The check box of Lock (the first item after the second separator), for later.
-lock_row=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++; if (n == 2) {print NR; exit}} {prev = on}' <<<"$column")
+lock_row=$(separator_rows "$background" <<<"$column" | sed -n 2p)
 lock_box() { e2e_area_pixels "$mx" $((my + 3 + lock_row + 2)) 30 16 | md5sum; }
 box_unlocked=$(lock_box)
 # Down wraps around at the end of the menu: ten steps land on the second
