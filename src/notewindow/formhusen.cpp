@@ -93,7 +93,8 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
     const bool moves = x != Left() || y != Top();
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     // Each step counts; the saves of a whole drag come together as one. A
-    // press that moved nothing leaves the note as changed as it was.
+    // step that moves nothing (a click's jitter within a grid cell) is no
+    // change of the note.
     if (moves)
         HusenList->NoteChanged(this);
     else
@@ -155,8 +156,8 @@ void TFormHusen::DeleteAfterAsking() {
             SetForegroundWindow(this);
         return;
     }
-    // While the box was up the program may have ended, or the note gone
-    // another way (an emptied edit's deletion).
+    // While the box was up the note may have gone another way (an emptied
+    // edit's deletion), or the exit may have let the notes go.
     if (!HusenList)
         return;
     THusen* note = HusenList->FindById(id);
