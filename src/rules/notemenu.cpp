@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <numeric>
+#include <optional>
 
 namespace {
 // A cut that ends a word within this many characters of the limit is taken
@@ -85,13 +88,64 @@ bool NoteMatchesSearch(const QStringList& lines, const QString& search) {
     });
 }
 
+// The times are written and read for every note of every save: done by hand
+// in the one form the program writes (QDateTime takes some microseconds a note
+// for it), with QDateTime reading any other ISO 8601 form.
 QString ChangeTimeText(qint64 msSinceEpoch) {
-    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toUTC().toString(Qt::ISODateWithMs);
+    using namespace std::chrono;
+    const sys_time<milliseconds> time{milliseconds{msSinceEpoch}};
+    const sys_days day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{time - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()),
+                  int(clock.subseconds().count()));
+    return QString::fromLatin1(text);
 }
 
+namespace {
+// The digits text[from, from + count) as a number; -1 if one is no digit.
+int Digits(const QString& text, int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return -1;
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+}
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ", as written; nullopt for any other text.
+std::optional<qint64> WrittenChangeTime(const QString& text) {
+    using namespace std::chrono;
+    static const QString pattern = QStringLiteral("dddd-dd-ddTdd:dd:dd.dddZ");
+    if (text.size() != pattern.size())
+        return std::nullopt;
+    for (int i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != u'd' && text[i] != pattern[i])
+            return std::nullopt;
+    const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
+    const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), s = Digits(text, 17, 2);
+    const int ms = Digits(text, 20, 3);
+    const year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
+    if (std::min({y, mo, d, h, mi, s, ms}) < 0 || !date.ok() || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    const sys_time<milliseconds> time =
+        sys_days(date) + hours(h) + minutes(mi) + seconds(s) + milliseconds(ms);
+    return time.time_since_epoch().count();
+}
+} // namespace
+
 qint64 ChangeTimeFromText(const QString& text) {
-    QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!time.isValid())
-        return 0;
-    return std::max<qint64>(time.toMSecsSinceEpoch(), 0);
+    const QString trimmed = text.trimmed();
+    std::optional<qint64> written = WrittenChangeTime(trimmed);
+    if (!written) {
+        QDateTime time = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+        if (!time.isValid())
+            return 0;
+        written = time.toMSecsSinceEpoch();
+    }
+    return std::max<qint64>(*written, 0);
 }

@@ -122,20 +122,35 @@ private slots:
     void changeTimeText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("at");
-        QTest::newRow("UTC") << "2026-12-16T09:30:00.250Z" << qint64(1797413400250);
-        QTest::newRow("another zone") << "2026-12-16T10:30:00.250+01:00" << qint64(1797413400250);
-        QTest::newRow("blanks around") << " 2026-12-16T09:30:00.250Z " << qint64(1797413400250);
-        QTest::newRow("empty") << "" << qint64(0);
-        QTest::newRow("no time") << "yesterday" << qint64(0);
-        QTest::newRow("a number") << "1797413400250" << qint64(0);
-        QTest::newRow("before 1970") << "1969-12-31T23:59:59.000Z" << qint64(0);
+        QTest::addColumn<QString>("written"); // what is written for that time
+        const QString december = QStringLiteral("2026-12-16T09:30:00.250Z");
+        QTest::newRow("as written") << december << qint64(1797413400250) << december;
+        QTest::newRow("another zone")
+            << "2026-12-16T10:30:00.250+01:00" << qint64(1797413400250) << december;
+        QTest::newRow("no milliseconds")
+            << "2026-12-16T09:30:00Z" << qint64(1797413400000) << "2026-12-16T09:30:00.000Z";
+        QTest::newRow("blanks around") << " " + december + " " << qint64(1797413400250) << december;
+        QTest::newRow("a leap day")
+            << "2024-02-29T23:59:59.999Z" << qint64(1709251199999) << "2024-02-29T23:59:59.999Z";
+        QTest::newRow("the first millisecond")
+            << "1970-01-01T00:00:00.001Z" << qint64(1) << "1970-01-01T00:00:00.001Z";
+        QTest::newRow("no such day") << "2026-02-30T09:30:00.250Z" << qint64(0) << "";
+        QTest::newRow("no such minute") << "2026-12-16T09:60:00.250Z" << qint64(0) << "";
+        QTest::newRow("a letter for a digit") << "2026-12-1xT09:30:00.250Z" << qint64(0) << "";
+        QTest::newRow("empty") << "" << qint64(0) << "";
+        QTest::newRow("no time") << "yesterday" << qint64(0) << "";
+        QTest::newRow("a number") << "1797413400250" << qint64(0) << "";
+        QTest::newRow("before 1970") << "1969-12-31T23:59:59.000Z" << qint64(0) << "";
     }
     void changeTimeText() {
         QFETCH(QString, text);
         QFETCH(qint64, at);
+        QFETCH(QString, written);
         QCOMPARE(ChangeTimeFromText(text), at);
-        if (at > 0)
-            QCOMPARE(ChangeTimeText(at), QStringLiteral("2026-12-16T09:30:00.250Z"));
+        if (at > 0) {
+            QCOMPARE(ChangeTimeText(at), written);
+            QCOMPARE(ChangeTimeFromText(written), at);
+        }
     }
 
     // The default palette's colours first, named as people name them.
