@@ -159,6 +159,9 @@ void TFormMain::FormCreate() {
         if (HusenList)
             HusenList->BringShownNotesOnScreen();
     });
+    // Once at start as well: a panel that shows the menu through D-Bus
+    // without announcing its opening still finds the notes there.
+    FillNotesMenu();
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
     WaitForTray();

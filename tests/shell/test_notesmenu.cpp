@@ -58,6 +58,14 @@ private slots:
         Screen::SetAreasForTesting(std::nullopt);
     }
 
+    // Filled once at start too, for a panel that never says the menu opens.
+    void filledAtStart() {
+        program.reset();
+        program = std::make_unique<ProgramFixture>(QList<QPair<QString, QByteArray>>{
+            {"data.txt", "[0]\ntext=First\n[1]\ntext=Second\nchanged=2026-12-16T09:30:00.250Z\n"}});
+        QCOMPARE(FormMain->NotesMenu->Captions(), QStringList({"Second", "First"}));
+    }
+
     void noNotes() {
         QCOMPARE(NotesMenuOnOpening(), QStringList{"(no notes)"});
         QVERIFY(!FormMain->NotesMenu->Choose("(no notes)"));
