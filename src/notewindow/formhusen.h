@@ -7,6 +7,7 @@
 #include "form.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TFormHusen : public TForm {
@@ -22,6 +23,10 @@ public:
     QStringList Lines;
     bool AntiAlias = false;
     double BorderFactor = 0.7;
+    // The left button moved the note since it went down.
+    bool Dragged = false;
+    // Told at each step of a drag: the user moves the note.
+    std::function<void()> OnDragged;
 
     void FormCreate();
     void FormDestroy();
@@ -29,6 +34,7 @@ public:
     void FormPaint();
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseMove(TShiftState shift, int x, int y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseEnter();
     void FormDblClick();
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString ErrnoText(int error) {
@@ -45,4 +46,40 @@ QString PrepareFolder(const QString& folder) {
     if (!probe.open())
         return probe.errorString();
     return QString();
+}
+
+FolderFacts LookAtFolder(const QString& path) {
+    FolderFacts facts;
+    struct stat status {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return facts;
+    facts.exists = true;
+    facts.symbolicLink = S_ISLNK(status.st_mode);
+    facts.folder = S_ISDIR(status.st_mode);
+    facts.owner = status.st_uid;
+    facts.mode = status.st_mode & 07777;
+    return facts;
+}
+
+RuntimeFolder OpenRuntimeFolder(bool make) {
+    const unsigned user = ::geteuid();
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    RuntimeFolder folder;
+    folder.path = ChooseRuntimeFolder(xdg, LookAtFolder(xdg), QDir::tempPath(), user);
+    const QByteArray path = QFile::encodeName(folder.path);
+    if (make) {
+        if (::mkdir(path.constData(), 0700) == 0) {
+            // Made by this call, so ours: a strict umask must not leave it
+            // unusable to its owner.
+            ::chmod(path.constData(), 0700);
+        } else if (errno != EEXIST) {
+            folder.problem = QStringLiteral("cannot be made (%1)").arg(ErrnoText(errno));
+            return folder;
+        }
+    }
+    const FolderFacts facts = LookAtFolder(folder.path);
+    folder.exists = facts.exists;
+    if (facts.exists || make)
+        folder.problem = PrivateFolderProblem(facts, user);
+    return folder;
 }

@@ -20,6 +20,10 @@ e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert perl awk o
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
+# A runtime folder of the test's own, as a login session gives one: the
+# program keeps its lock and hand-over socket there.
+export XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 WRENPAD_PID=""
 
@@ -438,3 +442,13 @@ e2e_start_again() {
 }
 # How many processes run the program from the given path.
 e2e_copies_of() { pgrep -fc "^$1( |\$)" || true; }
+# The locks held in the program's runtime folder ($1, by default this test's):
+# one line per lock file that a process holds.
+e2e_held_locks() {
+  local f
+  for f in "${1:-$XDG_RUNTIME_DIR}"/wrenpad/*.lock; do
+    [ -e "$f" ] || continue
+    flock -n "$f" true 2>/dev/null || echo "$f"
+  done
+  return 0
+}
