@@ -33,11 +33,12 @@ name="$shared_tmp/wrenpad-$user"
 as_squatter() { setpriv --reuid="$squatter" --regid="$squatter" --clear-groups -- "$@"; }
 # The squatter's listening socket, kept open until the test ends.
 listen_at() {
-  as_squatter /usr/bin/python3 -c '
+  # Started directly, so that $! is the listening process itself.
+  setpriv --reuid="$squatter" --regid="$squatter" --clear-groups -- /usr/bin/python3 -c '
 import socket, sys, time
 s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1]); s.listen(8)
-while True: time.sleep(60)' "$1" &
+while True: time.sleep(60)' "$1" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local i
   for i in $(seq 100); do [ -S "$1" ] && return 0; sleep 0.05; done
@@ -56,6 +57,8 @@ squat() {
       as_squatter ln -s "$E2E_TMP/home/own" "$name" ;;
   esac
 }
+# What stands at a path, and what is in it where it is (or leads to) a folder.
+look_at() { stat -c '%F %u %a %N' "$1"; [ ! -d "$1" ] || ls -lA "$1/"; }
 causes=(
   "folder:belongs to user $squatter, not to user $user"
   "socket:is not a folder"
@@ -65,7 +68,7 @@ causes=(
 for entry in "${causes[@]}"; do
   kind=${entry%%:*} cause=${entry#*:}
   squat "$kind"
-  before=$(ls -la "$name" 2>&1; [ -d "$name" ] && ls -la "$name/" 2>&1)
+  before=$(look_at "$name")
   : >"$E2E_TMP/wrenpad.log"
   started=$(e2e_now_ms)
   (cd "$E2E_TMP/notes" && exec env -u XDG_RUNTIME_DIR TMPDIR="$shared_tmp" HOME="$E2E_TMP/home" \
@@ -81,7 +84,7 @@ for entry in "${causes[@]}"; do
   kill -0 "$WRENPAD_PID" || fail "the program ended beside the $kind: $(cat "$E2E_TMP/wrenpad.log")"
   lines=$(grep -v '^QStandardPaths' "$E2E_TMP/wrenpad.log" | grep -c . || true)
   [ "$lines" = 1 ] || fail "not one line beside the $kind: $(cat "$E2E_TMP/wrenpad.log")"
-  after=$(ls -la "$name" 2>&1; [ -d "$name" ] && ls -la "$name/" 2>&1)
+  after=$(look_at "$name")
   [ "$after" = "$before" ] || fail "the squatter's $kind was changed: $before / $after"
   note "beside another user's $kind (said after $said_after ms): $(grep -v '^QStandardPaths' "$E2E_TMP/wrenpad.log")"
   kill -TERM "$WRENPAD_PID"

@@ -55,7 +55,14 @@ on() {
 # start MACHINE: starts the program there in the background; its process id
 # goes into PID_<MACHINE>.
 start() {
-  on "$1" "$program" --data-dir "$shared" >>"$E2E_TMP/wrenpad-$1.log" 2>&1 &
+  local log="$E2E_TMP/wrenpad-$1.log"
+  # Started directly, so that $! is the program's own process.
+  if [ -n "$apart" ] && [ "$1" = two ]; then
+    XDG_RUNTIME_DIR="$E2E_TMP/run-$1" unshare --uts --net \
+      sh -c 'hostname "machine-two" && exec "$0" "$@"' "$program" --data-dir "$shared" >>"$log" 2>&1 &
+  else
+    XDG_RUNTIME_DIR="$E2E_TMP/run-$1" "$program" --data-dir "$shared" >>"$log" 2>&1 &
+  fi
   E2E_PIDS+=($!)
   eval "PID_$1=$!"
 }
