@@ -361,7 +361,10 @@ e2e_hover() {
 E2E_KEEPALIVE=""
 e2e_keepalive_start() {
   e2e_keepalive_stop
-  (trap - ERR; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
+  # On TERM the loop ends after the command it runs, so that no move of it
+  # lands after e2e_keepalive_stop (an xdotool left running would move the
+  # pointer back under a click that the test makes next).
+  (trap - ERR; trap 'exit 0' TERM; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
   E2E_KEEPALIVE=$!
   E2E_PIDS+=($E2E_KEEPALIVE)
 }
