@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,28 @@ QString PrepareFolder(const QString& folder) {
     return QString();
 }
 
+bool OnNetworkShare(const QString& path) {
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    // The file systems that other machines can see the same folder through.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (sshfs and others)
+    case 0x5346414F: // AFS
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
+    case 0x73757245: // Coda
+    case 0x564C:     // NCP
+        return true;
+    default:
+        return false;
+    }
+}
+
 FolderFacts LookAtFolder(const QString& path) {
     FolderFacts facts;
     struct stat status {};
@@ -64,8 +88,11 @@ FolderFacts LookAtFolder(const QString& path) {
 RuntimeFolder OpenRuntimeFolder(bool make) {
     const unsigned user = ::geteuid();
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString temp = QDir::tempPath();
     RuntimeFolder folder;
-    folder.path = ChooseRuntimeFolder(xdg, LookAtFolder(xdg), QDir::tempPath(), user);
+    folder.path =
+        ChooseRuntimeFolder(xdg, LookAtFolder(xdg), temp, user,
+                            OnNetworkShare(temp) ? QSysInfo::machineHostName() : QString());
     const QByteArray path = QFile::encodeName(folder.path);
     if (make) {
         if (::mkdir(path.constData(), 0700) == 0) {

@@ -19,6 +19,10 @@ QString PrepareFolder(const QString& folder);
 // What lstat says of `path` (exists false when it says nothing).
 FolderFacts LookAtFolder(const QString& path);
 
+// Whether `path` lies on a file system that other machines may share (NFS,
+// SMB, FUSE such as sshfs, ...).
+bool OnNetworkShare(const QString& path);
+
 struct RuntimeFolder {
     QString path;        // chosen by ChooseRuntimeFolder from the environment
     bool exists = false; // false only when it was not to be made

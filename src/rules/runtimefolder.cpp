@@ -28,13 +28,19 @@ QString PrivateFolderProblem(const FolderFacts& facts, unsigned user) {
 }
 
 QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdgFacts,
-                            const QString& tempFolder, unsigned user) {
+                            const QString& tempFolder, unsigned user, const QString& sharedBy) {
     if (QDir::isAbsolutePath(xdgRuntimeDir) && PrivateFolderProblem(xdgFacts, user).isEmpty())
         return QDir::cleanPath(xdgRuntimeDir) + QStringLiteral("/wrenpad");
     QString base = tempFolder.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(tempFolder);
     if (base == QLatin1String("/"))
         base.clear();
-    return base + QStringLiteral("/wrenpad-%1").arg(user);
+    QString name = QStringLiteral("/wrenpad-%1").arg(user);
+    if (!sharedBy.isEmpty()) {
+        QString host = sharedBy;
+        host.replace(QLatin1Char('/'), QLatin1Char('_'));
+        name += QLatin1Char('-') + host;
+    }
+    return base + name;
 }
 
 QString LockFileNameFor(const QString& canonicalDataFolder) {

@@ -16,7 +16,9 @@
 // - otherwise <temporary folder>/wrenpad-<user id>, which anyone could have
 //   made first in a shared temporary folder: it is used only when it is a real
 //   folder (not a symbolic link), owned by this user, that nobody else may
-//   enter.
+//   enter. A temporary folder on a network share (a TMPDIR in a network home)
+//   is seen by other machines too: there the name ends in "-<host name>", so
+//   that each machine still has its own.
 
 #include <QString>
 
@@ -35,9 +37,12 @@ QString PrivateFolderProblem(const FolderFacts& facts, unsigned user);
 
 // The runtime folder: $XDG_RUNTIME_DIR/wrenpad when `xdgRuntimeDir` (as set)
 // is absolute and `xdgFacts` (its facts) pass PrivateFolderProblem; otherwise
-// `tempFolder`/wrenpad-<user>.
+// `tempFolder`/wrenpad-<user>, with "-<sharedBy>" after it when the temporary
+// folder lies on a network share (`sharedBy` is then this machine's host
+// name; empty for a folder of the machine's own).
 QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdgFacts,
-                            const QString& tempFolder, unsigned user);
+                            const QString& tempFolder, unsigned user,
+                            const QString& sharedBy = QString());
 
 // The names of one data folder's lock and socket in the runtime folder, from
 // its canonical path: "<16 hex digits of its SHA-256>.lock" and ".socket".

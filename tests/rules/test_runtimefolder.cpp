@@ -1,7 +1,8 @@
 // Where a running copy keeps its lock and socket: only in a folder of this
 // user's own, never one that another user, a link or loose permissions could
 // let someone else into; $XDG_RUNTIME_DIR when it is such a folder, else one
-// in the temporary folder named after the user.
+// in the temporary folder named after the user (and the machine, where that
+// folder is on a network share).
 
 #include "runtimefolder.h"
 
@@ -70,40 +71,46 @@ private slots:
         QTest::addColumn<QString>("xdgRuntimeDir");
         QTest::addColumn<FolderFacts>("xdgFacts");
         QTest::addColumn<QString>("tempFolder");
+        QTest::addColumn<QString>("sharedBy");
         QTest::addColumn<QString>("folder");
+        const QString local;
         QTest::newRow("the session's runtime folder")
-            << "/run/user/1000" << Folder(Ann, 0700) << "/tmp"
-            << "/run/user/1000/wrenpad";
+            << "/run/user/1000" << Folder(Ann, 0700) << "/tmp" << local << "/run/user/1000/wrenpad";
         QTest::newRow("with a trailing slash") << "/run/user/1000/" << Folder(Ann, 0700) << "/tmp"
-                                               << "/run/user/1000/wrenpad";
-        QTest::newRow("unset") << "" << FolderFacts{} << "/tmp"
-                               << "/tmp/wrenpad-1000";
+                                               << local << "/run/user/1000/wrenpad";
+        QTest::newRow("unset") << "" << FolderFacts{} << "/tmp" << local << "/tmp/wrenpad-1000";
         QTest::newRow("relative, which the rule does not allow")
-            << "run" << Folder(Ann, 0700) << "/tmp"
-            << "/tmp/wrenpad-1000";
-        QTest::newRow("missing") << "/run/user/1000" << FolderFacts{} << "/tmp"
+            << "run" << Folder(Ann, 0700) << "/tmp" << local << "/tmp/wrenpad-1000";
+        QTest::newRow("missing") << "/run/user/1000" << FolderFacts{} << "/tmp" << local
                                  << "/tmp/wrenpad-1000";
         QTest::newRow("another user's, as after su")
-            << "/run/user/1001" << Folder(1001, 0700) << "/tmp"
-            << "/tmp/wrenpad-1000";
-        QTest::newRow("open to others") << "/run/user/1000" << Folder(Ann, 0755) << "/tmp"
-                                        << "/tmp/wrenpad-1000";
-        QTest::newRow("a symbolic link") << "/run/user/1000" << Link() << "/tmp"
-                                         << "/tmp/wrenpad-1000";
+            << "/run/user/1001" << Folder(1001, 0700) << "/tmp" << local << "/tmp/wrenpad-1000";
+        QTest::newRow("open to others")
+            << "/run/user/1000" << Folder(Ann, 0755) << "/tmp" << local << "/tmp/wrenpad-1000";
+        QTest::newRow("a symbolic link")
+            << "/run/user/1000" << Link() << "/tmp" << local << "/tmp/wrenpad-1000";
         QTest::newRow("the temporary folder named by TMPDIR")
-            << "" << FolderFacts{} << "/var/tmp/ann/"
-            << "/var/tmp/ann/wrenpad-1000";
-        QTest::newRow("no temporary folder given") << "" << FolderFacts{} << ""
-                                                   << "/tmp/wrenpad-1000";
-        QTest::newRow("the root folder as the temporary folder") << "" << FolderFacts{} << "/"
-                                                                 << "/wrenpad-1000";
+            << "" << FolderFacts{} << "/var/tmp/ann/" << local << "/var/tmp/ann/wrenpad-1000";
+        QTest::newRow("no temporary folder given")
+            << "" << FolderFacts{} << "" << local << "/tmp/wrenpad-1000";
+        QTest::newRow("the root folder as the temporary folder")
+            << "" << FolderFacts{} << "/" << local << "/wrenpad-1000";
+        QTest::newRow("a temporary folder on a network share")
+            << "" << FolderFacts{} << "/home/ann/tmp"
+            << "laptop"
+            << "/home/ann/tmp/wrenpad-1000-laptop";
+        QTest::newRow("the session's folder, whatever the temporary folder")
+            << "/run/user/1000" << Folder(Ann, 0700) << "/home/ann/tmp"
+            << "laptop"
+            << "/run/user/1000/wrenpad";
     }
     void chooseRuntimeFolder() {
         QFETCH(QString, xdgRuntimeDir);
         QFETCH(FolderFacts, xdgFacts);
         QFETCH(QString, tempFolder);
+        QFETCH(QString, sharedBy);
         QFETCH(QString, folder);
-        QCOMPARE(ChooseRuntimeFolder(xdgRuntimeDir, xdgFacts, tempFolder, Ann), folder);
+        QCOMPARE(ChooseRuntimeFolder(xdgRuntimeDir, xdgFacts, tempFolder, Ann, sharedBy), folder);
     }
 
     // One name per folder: the same path gives the same names, another path
