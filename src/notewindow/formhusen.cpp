@@ -35,6 +35,7 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
         FormMouseDown(b, s, x, y);
     };
     OnMouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
+    OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { FormMouseUp(b, s, x, y); };
     OnMouseEnter = [this] { FormMouseEnter(); };
     OnDblClick = [this] { FormDblClick(); };
     OnKeyDown = [this](int key, TShiftState shift) { FormKeyDown(key, shift); };
@@ -72,6 +73,7 @@ void TFormHusen::FormPaint() {
 }
 
 void TFormHusen::FormMouseDown(TMouseButton, TShiftState, int, int) {
+    Dragged = false;
     DragOffsetX = Mouse::CursorPos().x() - Left();
     DragOffsetY = Mouse::CursorPos().y() - Top();
     FormMain->HideOuters();
@@ -92,14 +94,22 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
     }
     const bool moves = x != Left() || y != Top();
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // Each step counts; the saves of a whole drag come together as one. A
-    // step that moves nothing (a click's jitter within a grid cell) is no
-    // change of the note.
-    if (moves)
-        HusenList->NoteChanged(this);
-    else
-        HusenList->Changed();
+    // Each step counts; the drag is saved once, when it ends. A step that
+    // moves nothing (a click's jitter within a grid cell) is no change of the
+    // note's place.
+    Dragged = true;
+    if (moves && OnDragged)
+        OnDragged();
+    HusenList->Changing();
     FormMain->HideOuters();
+}
+
+// The end of a drag is the change that is saved.
+void TFormHusen::FormMouseUp(TMouseButton button, TShiftState, int, int) {
+    if (button != mbLeft || !Dragged)
+        return;
+    Dragged = false;
+    HusenList->Changed();
 }
 
 void TFormHusen::FormMouseEnter() {

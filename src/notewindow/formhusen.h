@@ -9,6 +9,7 @@
 #include "form.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TFormHusen : public TForm {
@@ -26,6 +27,10 @@ public:
     void SetLines(const QStringList& lines);
     bool AntiAlias = false;
     double BorderFactor = 0.7;
+    // The left button moved the note since it went down.
+    bool Dragged = false;
+    // Told at each step of a drag: the user moves the note.
+    std::function<void()> OnDragged;
 
     void FormCreate();
     void FormDestroy();
@@ -33,6 +38,7 @@ public:
     void FormPaint();
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseMove(TShiftState shift, int x, int y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseEnter();
     void FormDblClick();
     void FormKeyDown(int key, TShiftState shift);

@@ -145,6 +145,10 @@ void TFormMain::FormCreate() {
         if (AutoSave)
             AutoSave->Changed();
     };
+    HusenList->OnChanging = [this] {
+        if (AutoSave)
+            AutoSave->Changing();
+    };
     Application->ShowMainForm = false;
     HideCountdown = 0;
     PendingDeleteId = -1;
@@ -152,9 +156,16 @@ void TFormMain::FormCreate() {
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
     // A note stored on a monitor that is gone, or pushed out of sight by a
-    // screen that shrank, is brought back within reach; so are notes on view
-    // whenever a screen comes, goes or changes its size.
+    // screen that shrank, is shown within reach; so are notes on view whenever
+    // a screen comes, goes or changes its size, and a note so moved goes back
+    // to its stored place once a screen shows it there again.
     HusenList->BringShownNotesOnScreen();
+    // While the screens change, a window manager may move notes off a screen
+    // that went away: the notes keep their places through it.
+    Screen::SetOnAreasChanging([] {
+        if (HusenList)
+            HusenList->HoldPlaces();
+    });
     Screen::SetOnAreasChanged([] {
         if (HusenList)
             HusenList->BringShownNotesOnScreen();

@@ -20,6 +20,10 @@ e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert perl awk o
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
+# A runtime folder of the test's own, as a login session gives one: the
+# program keeps its lock and hand-over socket there.
+export XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 WRENPAD_PID=""
 
@@ -380,7 +384,10 @@ e2e_hover() {
 E2E_KEEPALIVE=""
 e2e_keepalive_start() {
   e2e_keepalive_stop
-  (trap - ERR; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
+  # On TERM the loop ends after the command it runs, so that no move of it
+  # lands after e2e_keepalive_stop (an xdotool left running would move the
+  # pointer back under a click that the test makes next).
+  (trap - ERR; trap 'exit 0' TERM; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
   E2E_KEEPALIVE=$!
   E2E_PIDS+=($E2E_KEEPALIVE)
 }
@@ -461,3 +468,13 @@ e2e_start_again() {
 }
 # How many processes run the program from the given path.
 e2e_copies_of() { pgrep -fc "^$1( |\$)" || true; }
+# The locks held in the program's runtime folder ($1, by default this test's):
+# one line per lock file that a process holds.
+e2e_held_locks() {
+  local f
+  for f in "${1:-$XDG_RUNTIME_DIR}"/wrenpad/*.lock; do
+    [ -e "$f" ] || continue
+    flock -n "$f" true 2>/dev/null || echo "$f"
+  done
+  return 0
+}
