@@ -49,8 +49,19 @@ void TApplication::Initialize() {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals();
-    // The end of the desktop session reaches us as the session manager's request
-    // to quit, which ends the message loop: Run then takes the same way out as Exit.
+    // The end of the desktop session reaches us as the session manager's
+    // request to quit (a Quit event to the application object), which Qt would
+    // carry out by closing every window, a modal form as Cancel. It takes the
+    // same way out as Exit instead.
+    qApp->installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        Terminate();
+        return true;
+    }
+    return false;
 }
 
 void TApplication::WatchTerminationSignals() {
@@ -85,7 +96,10 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-    terminated_ = true;
+    if (!terminated_) {
+        terminated_ = true;
+        emit Terminating();
+    }
     // Ends every nested modal loop (as Cancel) and then the message loop.
     for (QEventLoop* loop : modalLoops_)
         loop->exit(0);

@@ -42,6 +42,9 @@ public:
     }
 
     void Run();
+    // Ends the program the orderly way: Terminating is announced (once), then
+    // every modal loop and the message loop end. Exit, the termination signals
+    // and the end of the desktop session all come here.
     void Terminate();
     bool Terminated() const { return terminated_; }
     // Destroys the forms, the last created first, each after its destroy
@@ -79,9 +82,15 @@ public:
     void EnterModalLoop(QEventLoop* loop);
     void LeaveModalLoop(QEventLoop* loop);
 
+signals:
+    // The program is about to end; the modal forms are still up. A form that
+    // sets its modal result now ends with that result instead of Cancel.
+    void Terminating();
+
 private:
     void WatchTerminationSignals();
     void OnSignalReadable();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct OwnedForm {
         TForm* form;

@@ -17,6 +17,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned {
@@ -37,6 +38,16 @@ struct TCreateParams {
     bool StaysOnTop = false;  // shown in the top-most band of windows
     bool OnTaskbar = false;   // only the main form, when the application puts it there
     bool FixedSize = false;   // the user cannot resize it: it keeps the size the program sets
+};
+
+// Which workspaces (virtual desktops) a window shows on.
+enum class TWorkspaces {
+    AsWindowManager, // where the window manager puts it (a window on the taskbar)
+    InView,          // the workspace in view when it is shown
+    Every,           // every workspace
+    // The workspace it is on: the one in view when first shown, or where the
+    // user sent it; shown again after a hide, it comes back to that one.
+    Own,
 };
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
@@ -81,6 +92,9 @@ public:
     void SetColor(TColor color);
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+    // What the window manager's frame adds on each side; zero until the window
+    // has been framed (shown once).
+    QMargins FrameMargins() const;
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -117,6 +131,13 @@ public:
     void SetModalResult(int result);
     bool IsModal() const { return modal_; }
 
+    TWorkspaces Workspaces() const { return workspaces_; }
+    // Takes effect at once for a shown window: Every puts it on every
+    // workspace, InView and Own on the one in view.
+    void SetWorkspaces(TWorkspaces workspaces);
+    // A window that is shown and not on every workspace moves to the one in view.
+    void MoveToWorkspaceInView();
+
     const TCreateParams& CreateParams() const { return params_; }
     // Gives the form another window style. Only while it is hidden: the window
     // is made anew, which a shown window would not survive unseen.
@@ -138,6 +159,7 @@ protected:
 
 private:
     void Resize(int w, int h);
+    void PrepareWorkspace();
     friend int ShowModal(TForm* form);
     void ApplyOpacity();
     void PaintWithColorKey();
@@ -156,6 +178,8 @@ private:
     bool showPending_ = false;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    TWorkspaces workspaces_ = TWorkspaces::AsWindowManager;
+    std::optional<unsigned> ownWorkspace_;
 };
 
 TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

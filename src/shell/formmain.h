@@ -50,12 +50,14 @@ public:
     TButton* btnOk = nullptr;
     TButton* Button2 = nullptr;
     TCheckBox* chkStartAtLogin = nullptr;
+    TCheckBox* chkAllWorkspaces = nullptr;
     // What the autostart entry passes the program besides its path: the
     // --data-dir given on the command line, if any.
     QStringList StartAtLoginArguments;
 
     // Without a notification area (withouttray.cpp): the form is the program's
     // window, with a button that opens the tray menu.
+    TStaticText* txtNoTray = nullptr;
     TButton* btnMenu = nullptr;
     TTimer* TimerTray = nullptr;
     bool ShownAsWindow = false;
@@ -98,6 +100,7 @@ public:
     void FormClose(TCloseAction& action);
 
 private:
+    void PlaceInSight(TForm* note);
     void BuildMenu();
     void BuildSettingsDialog();
     void BuildWindowControls();
@@ -107,6 +110,7 @@ private:
     bool LeaveWindowForDialog();
     void ReturnToWindow();
 
+    bool askingToExit_ = false;
     TCreateParams dialogStyle_;
     QSize dialogSize_;
     QRect windowBounds_;

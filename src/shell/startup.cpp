@@ -54,6 +54,8 @@ OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDi
     OpenedDataFolder opened;
     opened.folder = place.folder;
     opened.kind = place.kind;
+    inputs.dataDir.clear();
+    opened.defaultFolder = ChooseDataFolder(inputs).folder;
     // A portable copy keeps using its own folder as it finds it.
     if (place.kind != DataFolderKind::Portable) {
         QString problem = PrepareFolder(place.folder);
@@ -113,6 +115,7 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     plan.run = true;
     plan.request = line.request;
     plan.dataFolder = folder.folder;
+    plan.defaultDataFolder = folder.defaultFolder;
     if (!line.dataDir.isEmpty())
         plan.dataFolderArguments = QStringList{QStringLiteral("--data-dir"), folder.folder};
     plan.lock = std::move(lock);
