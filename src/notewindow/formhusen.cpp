@@ -104,6 +104,8 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
 
 void TFormHusen::FormMouseEnter() {
     HusenList->SelectById(Id);
+    if (FormMain->PointerRestsWhereToolsWent())
+        return;
     int l = Left(), t = Top(), w = Width(), h = Height();
     const bool lockMoved = PlaceInSight(FormOuterLock, l, t, w, h);
     FormOuterLock->Show();

@@ -17,10 +17,12 @@
 #include "timer.h"
 #include "trayicon.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TFormMain : public TForm {
     Q_OBJECT
@@ -79,6 +81,11 @@ public:
 
     // The tool windows' timer.
     void HideOuters();
+    // True while the pointer rests where it was when the countdown last hid
+    // the tool windows. A tool pulled over its note (at a screen's edge)
+    // uncovers the note as it goes, and the pointer resting there then
+    // "enters" the note without moving: that must not bring the tools back.
+    bool PointerRestsWhereToolsWent();
     void StartHideCountdown();
     void ScheduleDelete(int id);
     void Timer1Timer();
@@ -111,6 +118,7 @@ private:
     void ReturnToWindow();
 
     bool askingToExit_ = false;
+    std::optional<QPoint> toolsWentAt_;
     TCreateParams dialogStyle_;
     QSize dialogSize_;
     QRect windowBounds_;

@@ -7,6 +7,7 @@
 #include "hidetimer.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "mouse.h"
 
 namespace {
 constexpr int HideDelayMs = 1000;
@@ -43,8 +44,20 @@ void TFormMain::Timer1Timer() {
     case TickAction::CountDown:
         HideCountdown -= Timer1->Interval();
         break;
-    case TickAction::HideOuters:
+    case TickAction::HideOuters: {
         HideOuters();
+        QPoint pointer;
+        if (GetCursorPos(&pointer))
+            toolsWentAt_ = pointer;
         break;
     }
+    }
+}
+
+bool TFormMain::PointerRestsWhereToolsWent() {
+    QPoint pointer;
+    if (toolsWentAt_ && GetCursorPos(&pointer) && pointer == *toolsWentAt_)
+        return true;
+    toolsWentAt_.reset();
+    return false;
 }

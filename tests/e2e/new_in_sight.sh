@@ -48,11 +48,12 @@ new_window() {
     case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
   done
 }
-# Whether window $1 is above window $2 in the stack.
+# Says so unless window $1 is above window $2 in the stack (the note is
+# raised as its editor closes, a moment after the editor has gone).
 above() {
-  local stack; stack=" $(e2e_stacking) "
-  local a b; a=$(printf '0x%x' "$1"); b=$(printf '0x%x' "$2")
-  [[ $stack == *" $b "*" $a "* ]]
+  local stack a b; stack=$(e2e_stacking); a=$(printf '0x%x' "$1"); b=$(printf '0x%x' "$2")
+  awk -v a="$a" -v b="$b" '{for (i = 1; i <= NF; i++) {if ($i == a) ia = i; if ($i == b) ib = i}}
+    END {if (!(ia > ib && ib > 0)) print a " is not above " b " in " $0}' <<<"$stack"
 }
 inside_area() {
   set -- $(e2e_geometry "$1")
@@ -67,7 +68,7 @@ first=$(new_window $old_notes)
 read -r fx fy fw fh <<<"$(e2e_geometry "$first")"
 inside_area "$first" || fail "the new note at $fx $fy ${fw}x$fh is not wholly inside the work area $ax $ay $aw $ah"
 [ $((fx - ax)) -le 48 ] && [ $((fy - ay)) -le 48 ] || fail "the new note at $fx,$fy is not near the top-left corner of the work area ($ax,$ay)"
-above "$first" "$under" || fail "the new note is below the stored note it overlaps: $(e2e_stacking)"
+e2e_expect "the new note above the stored note it overlaps" above "$first" "$under"
 # What the screen shows there is the new note, not the yellow one under it.
 new_note_shown() {
   local p; p=$(e2e_pixel $((fx + fw - 4)) $((fy + fh - 4)))
@@ -85,7 +86,7 @@ second=$(new_window $old_notes $first)
 read -r sx sy sw sh <<<"$(e2e_geometry "$second")"
 inside_area "$second" || fail "the second new note at $sx,$sy is not wholly inside the work area"
 [ $((sx - fx)) -ge 16 ] && [ $((sy - fy)) -ge 16 ] || fail "the second new note at $sx,$sy covers the first at $fx,$fy"
-above "$second" "$first" || fail "the second new note is below the first: $(e2e_stacking)"
+e2e_expect "the second new note above the first" above "$second" "$first"
 note "a second New came up at $sx,$sy, a step from the first, on top, the first's corner in view"
 shot new-second
 
