@@ -58,6 +58,7 @@ void TApplication::Initialize() {
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qApp && event->type() == QEvent::Quit) {
+        TakePendingInput();
         Terminate();
         return true;
     }
@@ -81,7 +82,17 @@ void TApplication::OnSignalReadable() {
     char buffer[16];
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
+    TakePendingInput();
     Terminate();
+}
+
+void TApplication::TakePendingInput() {
+    if (terminated_)
+        return;
+    // A round trip to the display puts everything it sent before into the
+    // queue; the socket notifiers (this signal's, later starts') wait.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void TApplication::Run() {

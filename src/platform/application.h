@@ -46,6 +46,10 @@ public:
     // every modal loop and the message loop end. Exit, the termination signals
     // and the end of the desktop session all come here.
     void Terminate();
+    // Handles the input that the window system has sent before now (keys
+    // typed into the editor, say) before an end that comes from outside the
+    // windows: a signal, a later start's request, the session manager.
+    void TakePendingInput();
     bool Terminated() const { return terminated_; }
     // Destroys the forms, the last created first, each after its destroy
     // handler has run. Run does this at its end.

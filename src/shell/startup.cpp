@@ -155,6 +155,8 @@ void CarryOutStartRequest(StartRequest request) {
         FormMain->ActionHideAll->Execute();
         break;
     case StartRequest::Quit:
+        // Keys typed just before the request are kept with the rest.
+        Application->TakePendingInput();
         FormMain->ActionExit->Execute();
         break;
     }

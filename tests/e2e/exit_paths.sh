@@ -86,25 +86,6 @@ note "a failing save at exit: data.txt and wrenpad.ini keep what they held"
 # --- Exit and SIGTERM while the editor is open: what was typed is kept, as Ok
 # keeps it, in the files written at the end
 editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-# The editor's text area as shown, as one checksum.
-memo_shot() { e2e_area_pixels $(($1 + 6)) $(($2 + 6)) 404 309 | md5sum; }
-# Waits until the text area shows something else than $3 and has stopped
-# changing: the program has taken every typed key (a signal could otherwise
-# overtake keys still on their way).
-wait_typed() {
-  local deadline=$(($(e2e_now_ms) + 15000)) last="" now same=0
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    now=$(memo_shot "$1" "$2")
-    if [ "$now" != "$3" ] && [ "$now" = "$last" ]; then
-      same=$((same + 1)); [ $same -ge 3 ] && return 0
-    else
-      same=0
-    fi
-    last=$now
-    sleep 0.15
-  done
-  fail "the editor did not show the typed text"
-}
 typed="second"
 for way in Exit SIGTERM; do
   e2e_start_program
@@ -113,13 +94,11 @@ for way in Exit SIGTERM; do
   sleep 0.2
   xdotool click --repeat 2 --delay 80 1
   e2e_wait_for "the editor" editor_open
-  read -r ex ey _ _ <<<"$(e2e_geometry "$(e2e_windows 'Wrenpad Edit')")"
   sleep 0.3
-  before=$(memo_shot "$ex" "$ey")
   xdotool key ctrl+End
   xdotool type --delay 30 " by $way"
   typed="$typed by $way"
-  wait_typed "$ex" "$ey" "$before"
+  # At once: keys on their way when the program is told to end are taken first.
   if [ $way = Exit ]; then e2e_choose_menu_item 7; else kill -TERM "$WRENPAD_PID"; fi
   status=0; e2e_wait_exit || status=$?
   [ $status = 0 ] || fail "$way with the editor open ended the program with status $status"
