@@ -52,7 +52,8 @@ void TApplication::Initialize() {
     // The end of the desktop session reaches us as the session manager's
     // request to quit (a Quit event to the application object), which Qt would
     // carry out by closing every window, a modal form as Cancel. It takes the
-    // same way out as Exit instead.
+    // same way out as Exit instead. (The filter sees every event of the
+    // program; it only compares the type.)
     qApp->installEventFilter(this);
 }
 
@@ -111,7 +112,8 @@ void TApplication::Terminate() {
         terminated_ = true;
         emit Terminating();
     }
-    // Ends every nested modal loop (as Cancel) and then the message loop.
+    // Ends every nested modal loop (as Cancel, unless its form took a result
+    // of its own on Terminating) and then the message loop.
     for (QEventLoop* loop : modalLoops_)
         loop->exit(0);
     QCoreApplication::exit(0);

@@ -269,8 +269,8 @@ void MoveToWorkspace(QWidget* window, unsigned workspace) {
     const xcb_window_t id = WindowId(window);
     if (id == XCB_WINDOW_NONE)
         return;
-    // The request of the window manager specification: a message to the root
-    // window, from an ordinary program (source 1).
+    // The request as the window managers' conventions (EWMH) have it: a
+    // message to the root window, from an ordinary program (source 1).
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

@@ -49,9 +49,9 @@ void TFormMain::BuildWindowControls() {
     TimerTray->SetEnabled(false);
     TimerTray->OnTimer = [this] { TimerTrayTimer(); };
 
-    // The window hides the dialog's own controls and shows this button in
-    // their stead; the dialog hides the button, and its controls stand where
-    // they always do.
+    // The window hides the dialog's own controls and shows this line and
+    // button in their stead; the dialog hides them, and its controls stand
+    // where they always do.
     txtNoTray = new TStaticText(this, QStringLiteral("txtNoTray"));
     txtNoTray->SetBounds(8, 38, 264, 30);
     txtNoTray->SetWordWrap(true);
