@@ -81,10 +81,11 @@ public:
 
     // The tool windows' timer.
     void HideOuters();
-    // True while the pointer rests where it was when the countdown last hid
-    // the tool windows. A tool pulled over its note (at a screen's edge)
-    // uncovers the note as it goes, and the pointer resting there then
-    // "enters" the note without moving: that must not bring the tools back.
+    // A tool pulled over its note (at a screen's edge) uncovers the note as
+    // the countdown hides it, and the pointer resting there then "enters" the
+    // note without moving: that entry must not bring the tools back. True
+    // once, for the first entry after such a hide, while the pointer is still
+    // where it was.
     bool PointerRestsWhereToolsWent();
     void StartHideCountdown();
     void ScheduleDelete(int id);
@@ -118,6 +119,7 @@ private:
     void ReturnToWindow();
 
     bool askingToExit_ = false;
+    bool PointerOnToolOverNote(QPoint* pointer) const;
     std::optional<QPoint> toolsWentAt_;
     TCreateParams dialogStyle_;
     QSize dialogSize_;

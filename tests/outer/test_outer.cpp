@@ -151,6 +151,39 @@ private slots:
             QVERIFY(WindowStack::IsTopMost(tool));
     }
 
+    // The countdown hides a delete strip pulled over its note while the
+    // pointer rests on it: the note it uncovers is "entered" at once, and
+    // that entry brings nothing back; the next one does. Beside a note away
+    // from the edges the pointer uncovers nothing, and entries count as ever.
+    void restingPointerDoesNotCallTheToolsBack_data() {
+        QTest::addColumn<QRect>("note");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<bool>("firstEntryShows");
+        QTest::newRow("on the strip pulled over a note at x = 0")
+            << QRect(0, 300, 178, 33) << QPoint(10, 310) << false;
+        QTest::newRow("on a note away from the edges")
+            << QRect(300, 300, 178, 33) << QPoint(310, 310) << true;
+    }
+    void restingPointerDoesNotCallTheToolsBack() {
+        QFETCH(QRect, note);
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, firstEntryShows);
+        Screen::SetAreasForTesting(QList<QRect>{{0, 0, 1024, 768}});
+        TFormHusen* form = NewNote(note);
+        QCursor::setPos(pointer);
+        form->FormMouseEnter();
+        QVERIFY(FormOuterLeft->Visible());
+        while (FormMain->Timer1->Enabled())
+            FormMain->Timer1Timer();
+        QVERIFY(!FormOuterLeft->Visible());
+        form->FormMouseEnter();
+        QCOMPARE(FormOuterLeft->Visible(), firstEntryShows);
+        FormMain->HideOuters();
+        form->FormMouseEnter();
+        Screen::SetAreasForTesting(std::nullopt);
+        QVERIFY(FormOuterLeft->Visible());
+    }
+
     void deleteStripIsPlainRed() {
         NewNote({100, 200, 150, 30})->FormMouseEnter();
         QImage strip = Shown(FormOuterLeft);
