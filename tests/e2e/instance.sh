@@ -136,7 +136,7 @@ mkdir -p "$home"
 HOME=$home "$E2E_APP/wrenpad" --data-dir=~/notes >>"$E2E_TMP/wrenpad.log" 2>&1 &
 chosen=$!
 E2E_PIDS+=($chosen)
-folder_taken() { [ -f "$home/notes/wrenpad.lock" ]; }
+folder_taken() { [ -d "$home/notes" ] && [ "$(e2e_held_locks | wc -l)" = 2 ]; }
 e2e_wait_for "the copy on ~/notes to take its folder" folder_taken
 [ ! -e "$E2E_APP/~" ] && [ ! -e "$home/~" ] || fail "--data-dir=~/notes made a folder named ~"
 first_pid=$WRENPAD_PID
