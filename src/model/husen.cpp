@@ -6,10 +6,14 @@
 #include "screen.h"
 #include "windowstack.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 int NextHusenId = 0;
 THusenList* HusenList = nullptr;
 
-THusen::THusen() {
+THusen::THusen() : NoteId(NewNoteId()) {
     Form = new TFormHusen();
     Form->DoCreate();
     Form->Id = NextHusenId++;
@@ -33,6 +37,10 @@ void THusen::ShowNote() {
 
 void THusen::SendToBack() {
     SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void THusen::SetPlace(int left, int top) {
+    SetWindowPos(Form->Handle(), ZOrder::Unchanged, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 bool THusen::BringOnScreen() {
@@ -112,6 +120,11 @@ void THusenList::DeleteCurrent() {
         return;
     }
     THusen* note = Notes[Current].get();
+    // Deleted already (by another program meanwhile): it is on the stack once.
+    if (note->Deleted) {
+        Current = -1;
+        return;
+    }
     note->Form->Hide();
     note->Deleted = true;
     Trash.push_back(note);
@@ -194,4 +207,79 @@ void THusenList::SetCurrentColor(int color) {
     form->SetColor(color);
     Changed();
     form->Render();
+}
+
+bool THusenList::ApplyNotes(const std::vector<TNoteRecord>& before,
+                            const std::vector<TNoteRecord>& after) {
+    QHash<QString, THusen*> byId;
+    for (auto& note : Notes)
+        byId.insert(note->NoteId, note.get());
+    QHash<QString, const TNoteRecord*> wasById;
+    for (const TNoteRecord& record : before)
+        wasById.insert(record.Id, &record);
+    THusen* current = HasCurrent() ? Notes[Current].get() : nullptr;
+    bool currentTouched = false;
+
+    // Notes made or brought back appear together, each painted once.
+    WindowStack::Batch batch;
+    std::vector<THusen*> order;
+    order.reserve(after.size());
+    QSet<THusen*> inAfter;
+    for (const TNoteRecord& record : after) {
+        THusen* note = byId.value(record.Id);
+        const TNoteRecord* was = wasById.value(record.Id);
+        if (!note) {
+            note = Add();
+            note->ApplyRecord(record);
+            note->ShowNote();
+            note->BringOnScreen();
+        } else if (note->Deleted) {
+            // Deleted here, changed there: the change brings it back.
+            Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
+            note->Deleted = false;
+            note->ApplyRecord(record);
+            note->ShowNote();
+            note->BringOnScreen();
+        } else if (!was || *was != record) {
+            note->ApplyRecord(record);
+            if (note->Form->Visible()) {
+                note->Form->Render();
+                note->Form->Invalidate();
+                note->BringOnScreen();
+            }
+            currentTouched = currentTouched || note == current;
+        }
+        order.push_back(note);
+        inAfter.insert(note);
+    }
+    for (const TNoteRecord& record : before) {
+        THusen* note = byId.value(record.Id);
+        if (note && !note->Deleted && !inAfter.contains(note)) {
+            // Removed there: Undelete brings it back, as a note deleted here.
+            note->Form->Hide();
+            note->Deleted = true;
+            Trash.push_back(note);
+            currentTouched = currentTouched || note == current;
+        }
+    }
+
+    // The saved order is the file's; notes that the file does not hold
+    // (deleted ones) keep theirs behind them.
+    std::vector<std::unique_ptr<THusen>> reordered;
+    reordered.reserve(Notes.size());
+    QHash<THusen*, std::unique_ptr<THusen>*> owners;
+    for (auto& note : Notes)
+        owners.insert(note.get(), &note);
+    for (THusen* note : order)
+        if (auto* owner = owners.value(note); owner && *owner)
+            reordered.push_back(std::move(*owner));
+    for (auto& note : Notes)
+        if (note)
+            reordered.push_back(std::move(note));
+    Notes = std::move(reordered);
+    Current = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Notes[i].get() == current)
+            Current = i;
+    return currentTouched;
 }

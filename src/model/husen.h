@@ -26,6 +26,11 @@ public:
 
     TFormHusen* Form = nullptr;
     bool Deleted = false;
+    // The note's identity in every copy of the data file (TNoteRecord::Id):
+    // a new one for a new note, the stored one for a loaded note.
+    QString NoteId;
+    // Keys of its section that this program does not use, kept with it.
+    TNoteExtraKeys ExtraKeys;
 
     void Edit();
     // Renders and shows the note unless it is deleted.
@@ -35,8 +40,16 @@ public:
     // the nearest one; true when it moved.
     bool BringOnScreen();
 
+    // Moves the note to a place that is now its own (given elsewhere: another
+    // copy of the data file). A place no screen shows enough of is left to
+    // BringOnScreen.
+    void SetPlace(int left, int top);
+
     // What the data file keeps of the note.
     TNoteRecord Record() const;
+    // Gives the note what a record holds (place, size, look, text, id, other
+    // keys), without drawing or showing it.
+    void ApplyRecord(const TNoteRecord& record);
     void LoadFromIni(TIniFile& ini, const QString& section);
     // Writes nothing for a deleted note.
     void SaveToIni(TIniFile& ini, const QString& section) const;
@@ -94,10 +107,26 @@ public:
     // keeps (a note made, edited, moved, recoloured, deleted or brought back; a
     // setting): the main form then saves soon.
     void Changed() {
+        ++ChangeCount;
         if (OnChanged)
             OnChanged();
     }
     std::function<void()> OnChanged;
+    // How many changes there have been: a state taken of the notes still
+    // holds when this has not moved since.
+    quint64 ChangeCount = 0;
+
+    // Shows what another program changed in the data file: `before` is how
+    // the notes were when they were taken for the merge, `after` what the file
+    // holds now (notemerge.h). Changed notes are changed in place and drawn
+    // again, without restacking; new ones are made and shown; notes removed
+    // there are deleted here, onto the undelete stack. The list takes the
+    // order of `after`. Nothing counts as a change made here. Returns whether
+    // the current note was changed or removed.
+    bool ApplyNotes(const std::vector<TNoteRecord>& before, const std::vector<TNoteRecord>& after);
+
+    // The data file as LoadNotes read it: the base of the first merge.
+    TDataFileBase LoadedData;
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.

@@ -4,6 +4,7 @@
 // right that make a new note there, the colour strip above, and the lock button.
 
 #include "color.h"
+#include "filestamp.h"
 #include "form.h"
 
 #include <QVector>
@@ -52,6 +53,10 @@ public:
     QVector<TColor> Colors;
     void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
     void FormCreate();
+    // Reads the palette file into Colors and sizes the strip to it.
+    void ReadPalette();
+    // The palette file as last read.
+    FileStamp PaletteStamp;
     void FormPaint();
     void FormClick();
 };

@@ -21,6 +21,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TFileWatch;
 
 class TFormMain : public TForm {
     Q_OBJECT
@@ -68,10 +71,22 @@ public:
     // What a save keeps, taken now.
     TSaveState TakeSaveState() const;
 
+    // Other programs' changes to the files (outsidechanges.cpp): the watch of
+    // the data folder, and showing what a save merged in.
+    TFileWatch* FileWatch = nullptr;
+    void WatchFiles();
+    void FilesMayHaveChanged();
+    void Merged(const std::shared_ptr<const TMergedState>& merged);
+    // Shows the merged state that waits, unless the editor is open (its OK is
+    // a change made here, which the merge must see first).
+    void ShowMerged();
+    void ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to);
+
     bool IsLocked() const;
     void SetLocked(bool value);
     QString SettingsFileName() const;
     QString DataFileName() const;
+    QString PaletteFileName() const;
     void LoadSettings(const QString& fileName);
     void SaveSettings(const QString& fileName);
 
@@ -106,6 +121,8 @@ private:
     void SetDialogControlsVisible(bool on);
     bool LeaveWindowForDialog();
     void ReturnToWindow();
+
+    std::shared_ptr<const TMergedState> mergedWaiting_;
 
     TCreateParams dialogStyle_;
     QSize dialogSize_;

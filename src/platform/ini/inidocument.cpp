@@ -66,11 +66,12 @@ int IniDocument::OpenBlock(QString header, const QString& name) {
         section = *found;
     } else {
         section = int(sections_.size());
-        sections_.push_back(Section{name, {}, 0});
+        sections_.push_back(Section{name, {}, 0, {}});
         sectionIndex_.insert(lowerName, section);
     }
     blocks_.push_back(Block{std::move(header), section, {}});
     sections_[section].lastBlock = int(blocks_.size() - 1);
+    sections_[section].blocks.push_back(int(blocks_.size() - 1));
     return section;
 }
 
@@ -132,6 +133,36 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
 bool IniDocument::HasKeys(const QString& section) const {
     const int index = FindSection(section);
     return index >= 0 && !sections_[index].keys.isEmpty();
+}
+
+int IniDocument::KeyCount(const QString& section) const {
+    const int index = FindSection(section);
+    return index < 0 ? 0 : int(sections_[index].keys.size());
+}
+
+QStringList IniDocument::Keys(const QString& section) const {
+    const int index = FindSection(section);
+    if (index < 0) {
+        return {};
+    }
+    const Section& found = sections_[index];
+    QStringList keys;
+    keys.reserve(found.keys.size());
+    for (const int b : found.blocks) {
+        const std::vector<Line>& lines = blocks_[b].lines;
+        for (int l = 0; l < int(lines.size()); ++l) {
+            const Line& line = lines[l];
+            if (line.equalsAt < 0) {
+                continue;
+            }
+            const QString key = NormalizedKey(line.text.left(line.equalsAt));
+            const auto first = found.keys.constFind(key.toLower());
+            if (first != found.keys.cend() && first->block == b && first->line == l) {
+                keys << key;
+            }
+        }
+    }
+    return keys;
 }
 
 QStringList IniDocument::SectionNames() const {

@@ -29,6 +29,9 @@ public:
     bool SetValue(const QString& section, const QString& key, const QString& value);
 
     bool HasKeys(const QString& section) const;
+    int KeyCount(const QString& section) const;
+    // The keys of a section, each once, spelled and ordered as they first appear.
+    QStringList Keys(const QString& section) const;
     // Every section with a header, in the order of first appearance, spelled as
     // its first header spells it.
     QStringList SectionNames() const;
@@ -58,6 +61,7 @@ private:
         QString name;
         QHash<QString, LineRef> keys; // lower-cased key -> line of its first occurrence
         int lastBlock;                // new keys go there
+        std::vector<int> blocks;      // every block of the section, in order
     };
 
     void AddLine(QStringView line);

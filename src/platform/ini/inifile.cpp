@@ -33,6 +33,10 @@ TIniFile::TIniFile(QString fileName, Mode mode)
       // A fresh file replaces the old one even when nothing is written to it.
       changed_(mode == Mode::Fresh) {}
 
+TIniFile::TIniFile(QString fileName, const QByteArray& content)
+    : fileName_(std::move(fileName)),
+      document_(std::make_unique<IniDocument>(DecodeIniBytes(content))), changed_(false) {}
+
 TIniFile::~TIniFile() = default;
 
 const QString& TIniFile::FileName() const {
@@ -41,6 +45,14 @@ const QString& TIniFile::FileName() const {
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     return document_->Value(section, key).value_or(def);
+}
+
+std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
+    return document_->Value(section, key);
+}
+
+int TIniFile::KeyCount(const QString& section) const {
+    return document_->KeyCount(section);
 }
 
 int32_t TIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
@@ -77,6 +89,10 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool TIniFile::SectionExists(const QString& section) const {
     return document_->HasKeys(section);
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+    return document_->Keys(section);
 }
 
 QStringList TIniFile::ReadSections() const {

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class IniDocument;
 
@@ -30,6 +31,8 @@ public:
     enum class Mode { Load, Fresh };
 
     explicit TIniFile(QString fileName, Mode mode = Mode::Load);
+    // As if the file held `content` (bytes read beforehand).
+    TIniFile(QString fileName, const QByteArray& content);
     // Never writes: pending changes are stored only by UpdateFile(), so that a
     // failure to store them reaches the caller as an exception.
     ~TIniFile();
@@ -39,6 +42,10 @@ public:
     const QString& FileName() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // The value of a key, or nothing when the section has no such key.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    // How many keys the section holds.
+    int KeyCount(const QString& section) const;
     // `def` also for a value that is not an integer (see TryStrToInt).
     int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
     // Read as an integer; any nonzero value is true.
@@ -52,7 +59,12 @@ public:
 
     // True when the section holds at least one key.
     bool SectionExists(const QString& section) const;
+    // The keys of a section, each once, in the order of their first appearance.
+    QStringList ReadSection(const QString& section) const;
     QStringList ReadSections() const;
+
+    // Whether a write changed a value since the file was read or last stored.
+    bool Modified() const { return changed_; }
 
     // The whole file as UpdateFile() stores it.
     QByteArray Content() const;

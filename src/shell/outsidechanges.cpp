@@ -1,0 +1,94 @@
+// Changes that other programs make to the program's files while it runs: a
+// sync service bringing the notes of another computer, a text editor. The
+// data folder is watched (filewatch.h); once a changed file is still, the
+// data file and the settings file are read and merged on the saving thread
+// (autosave.h), and what the merge brought in is shown here: notes changed in
+// place, new ones made, removed ones deleted onto the undelete stack, the
+// settings applied. The palette is read again.
+//
+// A merged state is shown only to notes as they were when it was taken; if a
+// change was made here meanwhile, the files are merged again first. While the
+// editor is open it waits: the editor's OK is a change made here.
+
+#include "formmain.h"
+
+#include "application.h"
+#include "errorbox.h"
+#include "filewatch.h"
+#include "formedit.h"
+#include "formhusen.h"
+#include "husen.h"
+#include "memoouter.h"
+#include "sysutils.h"
+
+void TFormMain::WatchFiles() {
+    FileWatch =
+        new TFileWatch(Application->DataFolder(),
+                       {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
+                        ExtractFileName(PaletteFileName())},
+                       this);
+    FileWatch->OnStill = [this] { FilesMayHaveChanged(); };
+}
+
+void TFormMain::FilesMayHaveChanged() {
+    if (!HusenList || !AutoSave)
+        return;
+    // The saves' own writes leave the stamps they know.
+    for (const QString& fileName : {DataFileName(), SettingsFileName()})
+        if (StampOf(fileName) != AutoSave->KnownStamp(fileName)) {
+            AutoSave->Check();
+            break;
+        }
+    // A palette removed meanwhile stays as it was read.
+    const FileStamp palette = StampOf(PaletteFileName());
+    if (FormOuterTop && palette.exists && palette != FormOuterTop->PaletteStamp)
+        FormOuterTop->ReadPalette();
+}
+
+void TFormMain::Merged(const std::shared_ptr<const TMergedState>& merged) {
+    // Told at once, even while the editor is open.
+    if (!merged->Notice.isEmpty())
+        Application->Post(this, [notice = merged->Notice] { ErrorBox::ShowNotice(notice); });
+    // A later state includes what an earlier one that still waits brought.
+    mergedWaiting_ = merged;
+    ShowMerged();
+}
+
+void TFormMain::ShowMerged() {
+    if (!mergedWaiting_ || !HusenList || !AutoSave)
+        return;
+    if (FormEdit && FormEdit->Visible())
+        return;
+    const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
+    if (HusenList->ChangeCount != merged->FromChanges) {
+        // Changed here since it was taken: merged again, with that change.
+        AutoSave->Check();
+        return;
+    }
+    if (merged->Notes != merged->FromNotes &&
+        HusenList->ApplyNotes(merged->FromNotes, merged->Notes))
+        HideOuters();
+    if (merged->Settings != merged->FromSettings)
+        ApplySettings(merged->FromSettings, merged->Settings);
+    AutoSave->Took(merged->Version);
+}
+
+void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to) {
+    HusenList->BorderWidth = to.BorderWidth;
+    HusenList->EnableGrid = to.EnableGrid;
+    HusenList->GridSize = to.GridSize;
+    SetLocked(to.Lock);
+    if (to.HusenSpace != from.HusenSpace) {
+        // The margin is part of every note's picture.
+        HusenList->HusenSpace = to.HusenSpace;
+        for (int i = 0; i < HusenList->Count(); ++i) {
+            TFormHusen* form = HusenList->GetNote(i)->Form;
+            if (form->Visible()) {
+                form->Render();
+                form->Invalidate();
+            }
+        }
+    }
+    if (to.Lock != from.Lock)
+        HideOuters();
+}
