@@ -7,7 +7,6 @@
 #include "windowstack.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 int NextHusenId = 0;
@@ -209,77 +208,90 @@ void THusenList::SetCurrentColor(int color) {
     form->Render();
 }
 
-bool THusenList::ApplyNotes(const std::vector<TNoteRecord>& before,
-                            const std::vector<TNoteRecord>& after) {
-    QHash<QString, THusen*> byId;
-    for (auto& note : Notes)
-        byId.insert(note->NoteId, note.get());
-    QHash<QString, const TNoteRecord*> wasById;
-    for (const TNoteRecord& record : before)
-        wasById.insert(record.Id, &record);
+bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
+                            bool& currentTouched) {
+    // The notes on the list, as the state was taken: FromNotes, in order.
+    std::vector<THusen*> were;
+    were.reserve(merged.FromNotes.size());
+    for (const auto& note : Notes)
+        if (!note->Deleted)
+            were.push_back(note.get());
+    if (were.size() != merged.FromNotes.size() || merged.FromIndex.size() != merged.Notes.size())
+        return false;
     THusen* current = HasCurrent() ? Notes[Current].get() : nullptr;
-    bool currentTouched = false;
+    currentTouched = false;
 
-    // Notes made or brought back appear together, each painted once.
-    WindowStack::Batch batch;
-    std::vector<THusen*> order;
-    order.reserve(after.size());
-    QSet<THusen*> inAfter;
-    for (const TNoteRecord& record : after) {
-        THusen* note = byId.value(record.Id);
-        const TNoteRecord* was = wasById.value(record.Id);
-        if (!note) {
-            note = Add();
-            note->ApplyRecord(record);
-            note->ShowNote();
-            note->BringOnScreen();
-        } else if (note->Deleted) {
-            // Deleted here, changed there: the change brings it back.
-            Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
-            note->Deleted = false;
-            note->ApplyRecord(record);
-            note->ShowNote();
-            note->BringOnScreen();
-        } else if (!was || *was != record) {
-            note->ApplyRecord(record);
-            if (note->Form->Visible()) {
-                note->Form->Render();
-                note->Form->Invalidate();
-                note->BringOnScreen();
-            }
-            currentTouched = currentTouched || note == current;
+    std::vector<THusen*> order(merged.Notes.size(), nullptr);
+    std::vector<bool> kept(were.size(), false);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (const int from = merged.FromIndex[i]; from >= 0) {
+            order[i] = were[size_t(from)];
+            kept[size_t(from)] = true;
         }
-        order.push_back(note);
-        inAfter.insert(note);
+    QHash<QString, THusen*> deleted; // found when a merged note is not on the list
+    for (const int i : merged.Changed) {
+        const TNoteRecord& record = merged.Notes[size_t(i)];
+        THusen* note = order[size_t(i)];
+        if (!note) {
+            if (deleted.isEmpty())
+                for (const auto& each : Notes)
+                    if (each->Deleted)
+                        deleted.insert(each->NoteId, each.get());
+            // Deleted here, changed there: the change brings it back.
+            note = deleted.take(record.Id);
+            if (note) {
+                Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
+                note->Deleted = false;
+            } else {
+                note = Add();
+            }
+            order[size_t(i)] = note;
+            toDraw.push_back({note, true});
+        } else {
+            toDraw.push_back({note, false});
+        }
+        note->ApplyRecord(record);
+        currentTouched = currentTouched || note == current;
     }
-    for (const TNoteRecord& record : before) {
-        THusen* note = byId.value(record.Id);
-        if (note && !note->Deleted && !inAfter.contains(note)) {
+    for (size_t from = 0; from < were.size(); ++from)
+        if (!kept[from]) {
             // Removed there: Undelete brings it back, as a note deleted here.
+            THusen* note = were[from];
             note->Form->Hide();
             note->Deleted = true;
             Trash.push_back(note);
             currentTouched = currentTouched || note == current;
         }
-    }
 
-    // The saved order is the file's; notes that the file does not hold
-    // (deleted ones) keep theirs behind them.
-    std::vector<std::unique_ptr<THusen>> reordered;
-    reordered.reserve(Notes.size());
-    QHash<THusen*, std::unique_ptr<THusen>*> owners;
+    // The saved order is the merged one; the deleted notes follow it, in
+    // their order.
+    std::vector<THusen*> all;
+    all.reserve(Notes.size());
     for (auto& note : Notes)
-        owners.insert(note.get(), &note);
+        all.push_back(note.release());
+    Notes.clear();
     for (THusen* note : order)
-        if (auto* owner = owners.value(note); owner && *owner)
-            reordered.push_back(std::move(*owner));
-    for (auto& note : Notes)
-        if (note)
-            reordered.push_back(std::move(note));
-    Notes = std::move(reordered);
+        Notes.emplace_back(note);
+    for (THusen* note : all)
+        if (note->Deleted)
+            Notes.emplace_back(note);
     Current = -1;
     for (int i = 0; i < Count(); ++i)
-        if (Notes[i].get() == current)
+        if (Notes[size_t(i)].get() == current)
             Current = i;
-    return currentTouched;
+    ++ChangeCount;
+    return true;
+}
+
+void THusenList::DrawMerged(const TNoteToDraw& draw) {
+    THusen* note = draw.note;
+    if (note->Deleted || (!draw.show && !note->Form->Visible()))
+        return;
+    if (draw.show) {
+        note->ShowNote();
+    } else {
+        note->Form->Render();
+        note->Form->Invalidate();
+    }
+    note->BringOnScreen();
 }

@@ -112,18 +112,31 @@ public:
             OnChanged();
     }
     std::function<void()> OnChanged;
-    // How many changes there have been: a state taken of the notes still
-    // holds when this has not moved since.
+    // How many changes there have been (here, or taken in from another
+    // program): a state taken of the notes still holds when this has not
+    // moved since.
     quint64 ChangeCount = 0;
 
-    // Shows what another program changed in the data file: `before` is how
-    // the notes were when they were taken for the merge, `after` what the file
-    // holds now (notemerge.h). Changed notes are changed in place and drawn
-    // again, without restacking; new ones are made and shown; notes removed
-    // there are deleted here, onto the undelete stack. The list takes the
-    // order of `after`. Nothing counts as a change made here. Returns whether
-    // the current note was changed or removed.
-    bool ApplyNotes(const std::vector<TNoteRecord>& before, const std::vector<TNoteRecord>& after);
+    // Takes in what another program changed in the data file, as a merge
+    // worked it out (savestate.h) from the notes as they were taken then,
+    // which must be as they are now (ChangeCount has not moved): changed notes
+    // change in place, new ones are made, notes that were deleted here and
+    // changed there come back, and notes removed there are deleted here, onto
+    // the undelete stack. The list takes the merged order. Nothing is drawn,
+    // shown or restacked: the notes to draw (changed ones on view, new and
+    // restored ones to show) are returned, for DrawMerged. Counts as a change
+    // of the notes, not as one made here (nothing is saved for it). Returns
+    // false, and changes nothing, when the notes are not as they were taken.
+    struct TNoteToDraw {
+        THusen* note;
+        bool show; // new, or brought back
+    };
+    bool ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
+                    bool& currentTouched);
+    // Draws a note that ApplyNotes changed: a changed one that is on view is
+    // drawn again, a new or restored one is shown; either is brought within
+    // reach when its new place is out of sight. Throws what drawing throws.
+    static void DrawMerged(const TNoteToDraw& draw);
 
     // The data file as LoadNotes read it: the base of the first merge.
     TDataFileBase LoadedData;

@@ -9,6 +9,7 @@
 #include "layoutsettings.h"
 #include "notemerge.h"
 #include "notesize.h"
+#include "strtoint.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -109,33 +110,46 @@ QByteArray DataFileContent(const std::vector<TNoteRecord>& notes) {
 }
 
 TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
-    TNoteRecord note = NewNote();
-    int found = 0; // keys of the program present
-    auto integer = [&](const QString& key) {
-        const std::optional<QString> text = ini.Value(section, key);
-        found += text ? 1 : 0;
-        return text ? ini.ReadInteger(section, key, -1) : -1;
-    };
-    auto string = [&](const QString& key) {
-        const std::optional<QString> text = ini.Value(section, key);
-        found += text ? 1 : 0;
-        return text.value_or(QString());
-    };
-    const int x = integer(QStringLiteral("x"));
-    const int y = integer(QStringLiteral("y"));
-    const int w = integer(QStringLiteral("w"));
-    const int h = integer(QStringLiteral("h"));
-    const int color = integer(QStringLiteral("color"));
-    const int alpha = integer(QStringLiteral("alpha"));
-    const int fontSize = integer(QStringLiteral("fontsize"));
-    const QString fontName = string(QStringLiteral("fontname"));
-    note.Lines = DecodeLines(string(QStringLiteral("text")));
-    note.AntiAlias = ini.ReadBool(section, QStringLiteral("aa"), false);
-    found += ini.Value(section, QStringLiteral("aa")) ? 1 : 0;
-    note.Id = string(IdKey).trimmed();
+    // Every value as ReadInteger reads it: not an integer is -1, which counts
+    // as absent.
+    int x = -1, y = -1, w = -1, h = -1, color = -1, alpha = -1, fontSize = -1;
+    bool antiAlias = false;
+    QString fontName, text, id;
+    TNoteExtraKeys extra;
+    auto integer = [](QStringView value) { return TryStrToInt(value).value_or(-1); };
+    // One pass over the section's lines, its keys matched without regard to case.
+    ini.ReadSectionValues(section, [&](QStringView key, QStringView value) {
+        auto is = [key](QLatin1String name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is(QLatin1String("x")))
+            x = integer(value);
+        else if (is(QLatin1String("y")))
+            y = integer(value);
+        else if (is(QLatin1String("w")))
+            w = integer(value);
+        else if (is(QLatin1String("h")))
+            h = integer(value);
+        else if (is(QLatin1String("color")))
+            color = integer(value);
+        else if (is(QLatin1String("alpha")))
+            alpha = integer(value);
+        else if (is(QLatin1String("fontsize")))
+            fontSize = integer(value);
+        else if (is(QLatin1String("fontname")))
+            fontName = value.toString();
+        else if (is(QLatin1String("text")))
+            text = value.toString();
+        else if (is(QLatin1String("aa")))
+            antiAlias = TryStrToInt(value).value_or(0) != 0;
+        else if (is(QLatin1String("id")))
+            id = value.trimmed().toString();
+        else
+            extra.append({key.toString(), value.toString()});
+    });
 
     // A negative stored value counts as absent. A note stored smaller than a
     // note can be (by an earlier version) comes back at the smallest size.
+    TNoteRecord note = NewNote();
+    note.Id = id;
     if (x >= 0)
         note.Left = x;
     if (y >= 0)
@@ -152,13 +166,9 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
         note.FontSize = FontSizeFromHeight(FontHeightFromSize(fontSize));
     if (!fontName.isEmpty())
         note.FontName = fontName;
-
-    // Keys of another version of the program stay with the note.
-    if (ini.KeyCount(section) > found) {
-        for (const QString& key : ini.ReadSection(section))
-            if (!NoteKeys.contains(key, Qt::CaseInsensitive))
-                note.Extra.append({key, ini.ReadString(section, key, QString())});
-    }
+    note.Lines = DecodeLines(text);
+    note.AntiAlias = antiAlias;
+    note.Extra = std::move(extra);
     return note;
 }
 
@@ -261,6 +271,17 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
         merged->FromNotes = state.Notes;
         merged->FromSettings = state.Settings;
         merged->FromChanges = state.Changes;
+        QHash<QString, int> from;
+        from.reserve(qsizetype(state.Notes.size()));
+        for (int i = 0; i < int(state.Notes.size()); ++i)
+            from.insert(state.Notes[size_t(i)].Id, i);
+        merged->FromIndex.reserve(merged->Notes.size());
+        for (int i = 0; i < int(merged->Notes.size()); ++i) {
+            const int f = from.value(merged->Notes[size_t(i)].Id, -1);
+            merged->FromIndex.push_back(f);
+            if (f < 0 || state.Notes[size_t(f)] != merged->Notes[size_t(i)])
+                merged->Changed.push_back(i);
+        }
         latest_ = merged;
         if (OnMerged)
             OnMerged(merged);

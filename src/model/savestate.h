@@ -88,6 +88,12 @@ struct TMergedState {
     quint64 FromChanges = 0;
     std::vector<TNoteRecord> Notes;
     TSettingsRecord Settings;
+    // How Notes follow from FromNotes, worked out on the writing thread so
+    // that showing them touches only what changed: for each note of Notes its
+    // index in FromNotes, or -1; and the indexes of the notes that are new or
+    // differ from theirs in FromNotes, in order.
+    std::vector<int> FromIndex;
+    std::vector<int> Changed;
     // For the user, once: notes changed both here and there, and where the
     // other versions are kept. Empty when there were none.
     QString Notice;

@@ -182,6 +182,10 @@ void TFormMain::FormDestroy() {
     delete FileWatch;
     FileWatch = nullptr;
     mergedWaiting_.reset();
+    toDraw_.clear();
+    drawn_ = 0;
+    if (drawTimer_)
+        drawTimer_->SetEnabled(false);
     if (AutoSave)
         AutoSave->Stop();
     if (!HusenList)

@@ -11,6 +11,7 @@
 #include "button.h"
 #include "checkbox.h"
 #include "form.h"
+#include "husen.h"
 #include "image.h"
 #include "labelededit.h"
 #include "statictext.h"
@@ -81,6 +82,10 @@ public:
     // a change made here, which the merge must see first).
     void ShowMerged();
     void ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to);
+    // Draws the notes that a merged state changed, a slice at a time.
+    void DrawMergedNotes();
+    // Notes that a merged state changed and that wait to be drawn.
+    size_t MergedNotesToDraw() const { return toDraw_.size() - drawn_; }
 
     bool IsLocked() const;
     void SetLocked(bool value);
@@ -123,6 +128,10 @@ private:
     void ReturnToWindow();
 
     std::shared_ptr<const TMergedState> mergedWaiting_;
+    std::vector<THusenList::TNoteToDraw> toDraw_;
+    size_t drawn_ = 0;
+    bool drawPosted_ = false;
+    TTimer* drawTimer_ = nullptr;
 
     TCreateParams dialogStyle_;
     QSize dialogSize_;

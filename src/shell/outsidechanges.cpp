@@ -20,6 +20,10 @@
 #include "husen.h"
 #include "memoouter.h"
 #include "sysutils.h"
+#include "timer.h"
+#include "windowstack.h"
+
+#include <QElapsedTimer>
 
 void TFormMain::WatchFiles() {
     FileWatch =
@@ -60,17 +64,70 @@ void TFormMain::ShowMerged() {
     if (FormEdit && FormEdit->Visible())
         return;
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
-    if (HusenList->ChangeCount != merged->FromChanges) {
-        // Changed here since it was taken: merged again, with that change.
+    std::vector<THusenList::TNoteToDraw> toDraw;
+    bool currentTouched = false;
+    // Changed here since it was taken: merged again, with that change.
+    if (HusenList->ChangeCount != merged->FromChanges ||
+        !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
         AutoSave->Check();
         return;
     }
-    if (merged->Notes != merged->FromNotes &&
-        HusenList->ApplyNotes(merged->FromNotes, merged->Notes))
+    if (currentTouched)
         HideOuters();
+    toDraw_.insert(toDraw_.end(), toDraw.begin(), toDraw.end());
+    if (!drawPosted_)
+        DrawMergedNotes();
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
+}
+
+// Drawing many notes takes a while (a tenth of a millisecond and more each);
+// done a slice at a time, the interface goes on answering meanwhile.
+void TFormMain::DrawMergedNotes() {
+    constexpr int SliceMs = 8;
+    drawPosted_ = false;
+    if (!HusenList) {
+        toDraw_.clear();
+        drawn_ = 0;
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    QStringList failures;
+    {
+        // The notes that appear, appear together.
+        WindowStack::Batch batch;
+        while (drawn_ < toDraw_.size() && slice.elapsed() < SliceMs) {
+            try {
+                THusenList::DrawMerged(toDraw_[drawn_]);
+            } catch (const std::exception& error) {
+                failures << QString::fromUtf8(error.what());
+            }
+            ++drawn_;
+        }
+    }
+    if (drawn_ < toDraw_.size()) {
+        // A timer, not a posted call: posted calls would run back to back,
+        // before the input and the paints that wait.
+        if (!drawTimer_) {
+            drawTimer_ = new TTimer(this);
+            drawTimer_->SetInterval(0);
+            drawTimer_->OnTimer = [this] {
+                drawTimer_->SetEnabled(false);
+                DrawMergedNotes();
+            };
+        }
+        drawPosted_ = true;
+        drawTimer_->SetEnabled(true);
+    } else {
+        toDraw_.clear();
+        drawn_ = 0;
+    }
+    if (!failures.isEmpty())
+        ErrorBox::Show(QStringLiteral("Some notes that another program changed cannot be "
+                                      "shown:\n%1")
+                           .arg(failures.join(QLatin1Char('\n'))));
 }
 
 void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to) {

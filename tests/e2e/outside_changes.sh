@@ -78,11 +78,16 @@ note "a data file rewritten in place shows: a new note, a recoloured one"
 
 # drag_note X Y DX DY: drags the note whose corner is at X Y by DX DY. The
 # grid (10) keeps multiples of 10 where they are.
+some_outer() { e2e_learn_outer_ids && [ "$(e2e_outer_count)" -gt 0 ]; }
 drag_note() {
   local x=$(($1 + 20)) y=$(($2 + 10)) i
-  xdotool mousemove 900 700
-  sleep 0.2
-  xdotool mousemove "$x" "$y" mousedown 1
+  # Hovered (its tool windows show), then pressed (they go): the program has
+  # seen the pointer on the note before the moves begin.
+  e2e_wait_for "the tool windows to go" e2e_no_outer
+  e2e_hover "$x" "$y"
+  e2e_wait_for "the tool windows of the note at $1,$2" some_outer
+  xdotool mousedown 1
+  e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
   for i in 1 2 3 4 5; do xdotool mousemove $((x + $3 * i / 5)) $((y + $4 * i / 5)); sleep 0.05; done
   [ -z "${DURING_DRAG:-}" ] || eval "$DURING_DRAG"
   xdotool mouseup 1
@@ -121,6 +126,7 @@ lock_alone() {
 e2e_expect "the lock from wrenpad.ini: the lock button alone" lock_alone
 drag_note 600 300 60 60
 expect_note 650 350 "$second"   # 660,360 on a grid of 50
+expect_stored bbbb x 650
 note "settings changed from outside apply: the lock, the grid"
 
 # --- a vanished data file is not "no notes".

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using Files = QList<QPair<QString, QByteArray>>;
@@ -77,6 +78,11 @@ class TestOutside : public QObject {
         return note ? note->Form->Lines.join('|') : QString("<none>");
     }
     TIniFile Data() { return TIniFile(program->Path("data.txt")); }
+    // Waits until `shown` holds and the windows that the change touched are
+    // drawn: many are drawn over several turns of the event loop.
+    bool WaitShown(const std::function<bool()>& shown) {
+        return QTest::qWaitFor([&] { return shown() && FormMain->MergedNotesToDraw() == 0; }, 5000);
+    }
 
 private slots:
     void cleanup() { program.reset(); }
@@ -106,7 +112,7 @@ private slots:
                         "fontsize=12");
         WriteOutside("data.txt", changed, inPlace ? How::InPlace : How::Replace);
 
-        QVERIFY(QTest::qWaitFor([&] { return Text("dddd") == "D, new there"; }, 5000));
+        QVERIFY(WaitShown([&] { return Text("dddd") == "D, new there"; }));
         QCOMPARE(ById("aaaa")->Form, a);
         QCOMPARE(ById("bbbb")->Form, b);
         QCOMPARE(b->Lines, QStringList({"B", "edited there"}));
@@ -194,7 +200,7 @@ private slots:
         });
         ById("aaaa")->Edit();
         QCOMPARE(textOfBWhileOpen, QString("B"));
-        QVERIFY(QTest::qWaitFor([&] { return Text("bbbb") == "B, edited there"; }, 5000));
+        QVERIFY(WaitShown([&] { return Text("bbbb") == "B, edited there"; }));
         QCOMPARE(Text("aaaa"), QString("A, edited here"));
         QVERIFY(QTest::qWaitFor(
             [&] { return Data().ReadString("0", "text", "") == "A, edited here"; }, 5000));
@@ -209,7 +215,7 @@ private slots:
         TFormHusen* b = ById("bbbb")->Form;
         WriteOutside("data.txt", Section(0, "", "A", 100) + Section(1, "", "B", 360) +
                                      Section(2, "", "C", 500));
-        QVERIFY(QTest::qWaitFor([&] { return b->Left() == 360; }, 5000));
+        QVERIFY(WaitShown([&] { return b->Left() == 360; }));
         QCOMPARE(HusenList->Count(), 3);
         QCOMPARE(ById("bbbb")->Form, b);
         QVERIFY(HusenList->Trash.empty());
@@ -257,7 +263,7 @@ private slots:
         QVERIFY(QFile::setPermissions(program->Path("data.txt"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(program->Read("data.txt"), ThreeNotes);
-        QVERIFY(QTest::qWaitFor([] { return HusenList->Count() == 4; }, 5000));
+        QVERIFY(WaitShown([] { return HusenList->Count() == 4; }));
         QVERIFY(QTest::qWaitFor([&] { return Data().ReadSections().size() == 4; }, 5000));
         QCOMPARE(program->errors.size(), 2);
     }

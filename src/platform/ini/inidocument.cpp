@@ -2,6 +2,9 @@
 
 #include "inivalue.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 namespace {
 
 QString SectionKey(const QString& name) {
@@ -135,34 +138,30 @@ bool IniDocument::HasKeys(const QString& section) const {
     return index >= 0 && !sections_[index].keys.isEmpty();
 }
 
-int IniDocument::KeyCount(const QString& section) const {
-    const int index = FindSection(section);
-    return index < 0 ? 0 : int(sections_[index].keys.size());
-}
-
-QStringList IniDocument::Keys(const QString& section) const {
+void IniDocument::ForEachValue(
+    const QString& section,
+    const std::function<void(QStringView key, QStringView value)>& visit) const {
     const int index = FindSection(section);
     if (index < 0) {
-        return {};
+        return;
     }
-    const Section& found = sections_[index];
-    QStringList keys;
-    keys.reserve(found.keys.size());
-    for (const int b : found.blocks) {
-        const std::vector<Line>& lines = blocks_[b].lines;
-        for (int l = 0; l < int(lines.size()); ++l) {
-            const Line& line = lines[l];
+    QVarLengthArray<QStringView, 16> seen;
+    for (const int b : sections_[index].blocks) {
+        for (const Line& line : blocks_[b].lines) {
             if (line.equalsAt < 0) {
                 continue;
             }
-            const QString key = NormalizedKey(line.text.left(line.equalsAt));
-            const auto first = found.keys.constFind(key.toLower());
-            if (first != found.keys.cend() && first->block == b && first->line == l) {
-                keys << key;
+            const QStringView key = TrimIniBlanks(QStringView(line.text).first(line.equalsAt));
+            const bool repeated = std::any_of(seen.begin(), seen.end(), [key](QStringView other) {
+                return other.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (repeated) {
+                continue;
             }
+            seen.append(key);
+            visit(key, QStringView(line.text).sliced(line.valueStart, line.valueLength));
         }
     }
-    return keys;
 }
 
 QStringList IniDocument::SectionNames() const {

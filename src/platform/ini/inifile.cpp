@@ -47,14 +47,6 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     return document_->Value(section, key).value_or(def);
 }
 
-std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
-    return document_->Value(section, key);
-}
-
-int TIniFile::KeyCount(const QString& section) const {
-    return document_->KeyCount(section);
-}
-
 int32_t TIniFile::ReadInteger(const QString& section, const QString& key, int32_t def) const {
     const std::optional<QString> text = document_->Value(section, key);
     if (!text) {
@@ -91,8 +83,10 @@ bool TIniFile::SectionExists(const QString& section) const {
     return document_->HasKeys(section);
 }
 
-QStringList TIniFile::ReadSection(const QString& section) const {
-    return document_->Keys(section);
+void TIniFile::ReadSectionValues(
+    const QString& section,
+    const std::function<void(QStringView key, QStringView value)>& visit) const {
+    document_->ForEachValue(section, visit);
 }
 
 QStringList TIniFile::ReadSections() const {

@@ -19,8 +19,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 
 class IniDocument;
 
@@ -42,10 +42,6 @@ public:
     const QString& FileName() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
-    // The value of a key, or nothing when the section has no such key.
-    std::optional<QString> Value(const QString& section, const QString& key) const;
-    // How many keys the section holds.
-    int KeyCount(const QString& section) const;
     // `def` also for a value that is not an integer (see TryStrToInt).
     int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
     // Read as an integer; any nonzero value is true.
@@ -59,8 +55,11 @@ public:
 
     // True when the section holds at least one key.
     bool SectionExists(const QString& section) const;
-    // The keys of a section, each once, in the order of their first appearance.
-    QStringList ReadSection(const QString& section) const;
+    // Every key of a section with its value as ReadString gives it, each key
+    // once, in that order; quicker than reading the keys one by one.
+    void
+    ReadSectionValues(const QString& section,
+                      const std::function<void(QStringView key, QStringView value)>& visit) const;
     QStringList ReadSections() const;
 
     // Whether a write changed a value since the file was read or last stored.
