@@ -12,6 +12,7 @@
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
+#include "notemenu.h"
 #include "notesize.h"
 #include "windowstack.h"
 
@@ -28,7 +29,7 @@ QString THusen::GetEncodedText() const {
 }
 
 void THusen::SetEncodedText(const QString& text) {
-    Form->Lines = DecodeLines(text);
+    Form->SetLines(DecodeLines(text));
 }
 
 // Reads the section as a new note takes it (ReadNoteRecord): a value that is
@@ -44,8 +45,9 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
 TNoteRecord THusen::Record() const {
     TNoteRecord record;
     record.Id = NoteId;
-    record.Left = Form->Left();
-    record.Top = Form->Top();
+    const QPoint place = StoredPlace();
+    record.Left = place.x();
+    record.Top = place.y();
     record.Width = Form->Width();
     record.Height = Form->Height();
     record.Color = Form->Color();
@@ -54,6 +56,7 @@ TNoteRecord THusen::Record() const {
     record.FontName = Form->Font().Name;
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
+    record.ChangedAt = Change.At;
     record.Extra = ExtraKeys;
     return record;
 }
@@ -61,11 +64,14 @@ TNoteRecord THusen::Record() const {
 void THusen::ApplyRecord(const TNoteRecord& record) {
     NoteId = record.Id;
     ExtraKeys = record.Extra;
-    Form->Lines = record.Lines;
+    Change.At = record.ChangedAt;
+    Form->SetLines(record.Lines);
     Form->AntiAlias = record.AntiAlias;
-    SetPlace(record.Left, record.Top);
     Form->SetWidth(record.Width);
     Form->SetHeight(record.Height);
+    // With its size known: a place that no screen shows is shown within reach,
+    // and stays the note's own.
+    SetStoredPlace(record.Left, record.Top);
     Form->SetColor(record.Color);
     Form->SetAlphaBlendValue(record.Alpha);
     Form->SetAlphaBlend(record.Alpha < 255);

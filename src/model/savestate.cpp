@@ -7,6 +7,7 @@
 #include "fontmath.h"
 #include "inifile.h"
 #include "layoutsettings.h"
+#include "notemenu.h"
 #include "notemerge.h"
 #include "notesize.h"
 #include "strtoint.h"
@@ -19,19 +20,6 @@
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 const QString IdKey = QStringLiteral("id");
-
-// The note keys of the program, in the order they are written.
-const QStringList NoteKeys = {QStringLiteral("x"),
-                              QStringLiteral("y"),
-                              QStringLiteral("w"),
-                              QStringLiteral("h"),
-                              QStringLiteral("color"),
-                              QStringLiteral("alpha"),
-                              QStringLiteral("fontsize"),
-                              QStringLiteral("fontname"),
-                              QStringLiteral("text"),
-                              QStringLiteral("aa"),
-                              IdKey};
 
 // A note as a new note window is before a section is read into it.
 TNoteRecord NewNote() {
@@ -96,6 +84,8 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
     ini.WriteString(section, QStringLiteral("fontname"), note.FontName);
     ini.WriteString(section, QStringLiteral("text"), EncodeLines(note.Lines));
     ini.WriteBool(section, QStringLiteral("aa"), note.AntiAlias);
+    if (note.ChangedAt > 0)
+        ini.WriteString(section, QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
     if (!note.Id.isEmpty())
         ini.WriteString(section, IdKey, note.Id);
     for (const auto& [key, value] : note.Extra)
@@ -115,6 +105,8 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     int x = -1, y = -1, w = -1, h = -1, color = -1, alpha = -1, fontSize = -1;
     bool antiAlias = false;
     QString fontName, text, id;
+    // Notes of a file written before the times were kept count as the oldest.
+    qint64 changedAt = 0;
     TNoteExtraKeys extra;
     auto integer = [](QStringView value) { return TryStrToInt(value).value_or(-1); };
     // One pass over the section's lines, its keys matched without regard to case.
@@ -142,6 +134,8 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
             antiAlias = TryStrToInt(value).value_or(0) != 0;
         else if (is(QLatin1String("id")))
             id = value.trimmed().toString();
+        else if (is(QLatin1String("changed")))
+            changedAt = ChangeTimeFromText(value.toString());
         else
             extra.append({key.toString(), value.toString()});
     });
@@ -168,6 +162,7 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
         note.FontName = fontName;
     note.Lines = DecodeLines(text);
     note.AntiAlias = antiAlias;
+    note.ChangedAt = changedAt;
     note.Extra = std::move(extra);
     return note;
 }

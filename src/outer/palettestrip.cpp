@@ -5,6 +5,7 @@
 #include "memoouter.h"
 
 #include "application.h"
+#include "colorname.h"
 #include "errors.h"
 #include "formmain.h"
 #include "husen.h"
@@ -40,6 +41,8 @@ QByteArray ReadPaletteFile(const QString& fileName) {
 } // namespace
 
 TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) {
+    SetAccessibleName(QStringLiteral("Colours"));
+    SetAccessibleDescription(QStringLiteral("Gives the note the colour chosen"));
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };
@@ -69,6 +72,26 @@ void TFormOuterTop::ReadPalette() {
     SetHeight(24);
     SetWidth(width);
     Invalidate();
+    DescribeSwatches();
+}
+
+// Each swatch is a button of its own for a screen reader, named by its colour.
+void TFormOuterTop::DescribeSwatches() {
+    QList<TAccessibleItem> swatches;
+    const int h = Height();
+    for (int i = 0; i < Colors.size() && i * h < Width(); ++i) {
+        const TColor color = Colors[i];
+        const QString hex = ColorHexText(color);
+        TAccessibleItem swatch;
+        swatch.Name = ColorName(color);
+        swatch.Description = hex.isEmpty()
+                                 ? QStringLiteral("Gives the note this colour")
+                                 : QStringLiteral("Gives the note this colour (%1)").arg(hex);
+        swatch.Bounds = QRect(i * h, 0, h, h);
+        swatch.OnPress = [color] { HusenList->SetCurrentColor(color); };
+        swatches.append(swatch);
+    }
+    SetAccessibleItems(swatches);
 }
 
 void TFormOuterTop::FormPaint() {

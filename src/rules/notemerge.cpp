@@ -1,6 +1,7 @@
 #include "notemerge.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -114,6 +115,8 @@ TNoteRecord MergeNote(const TNoteRecord* base, const TNoteRecord& mine, const TN
     }
     if (mine.Extra != theirs.Extra)
         *conflict = MergeExtraKeys(base, mine, theirs, merged.Extra) || *conflict;
+    // The time of last change says when, not what: the later one of the two.
+    merged.ChangedAt = std::max(mine.ChangedAt, theirs.ChangedAt);
     return merged;
 }
 
@@ -216,7 +219,7 @@ NoteMerge MergeNotes(const std::vector<TNoteRecord>& base, const std::vector<TNo
     for (int t = 0; t < int(theirs.size()); ++t) {
         if (fromTheirs[t]) {
             const TNoteRecord& note = *fromTheirs[t];
-            same = same && SameContent(note, theirs[t]) &&
+            same = same && SameContent(note, theirs[t]) && note.ChangedAt == theirs[t].ChangedAt &&
                    (theirs[t].Id.isEmpty() || note.Id == theirs[t].Id);
             result.Notes.push_back(std::move(*fromTheirs[t]));
         } else {

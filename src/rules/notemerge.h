@@ -20,8 +20,11 @@
 // - changed on both sides in the same respect, to different values: this
 //   side's value, and the other version of the note goes whole into
 //   `Conflicts`, to be kept beside the file;
+// - a note's time of last change is not one of its respects: two versions
+//   that differ in it alone are the same note, which takes the later time;
 // - added on either side: kept;
-// - deleted on one side and unchanged on the other: deleted;
+// - deleted on one side and unchanged on the other (a new time of last change
+//   alone is no change): deleted;
 // - deleted on one side and changed on the other: kept, as changed (a change
 //   is never lost).
 //

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The keys of a note section that the program does not use itself (written by
 // a later version, say), in their order, with their values as read. They
@@ -31,6 +32,10 @@ struct TNoteRecord {
     QString FontName;
     QStringList Lines;
     bool AntiAlias = false;
+    // When the note last changed, in milliseconds since the epoch (key
+    // "changed"); 0 when not known, and then not written. Not part of what
+    // the note says: the merge takes the later of two times.
+    qint64 ChangedAt = 0;
     TNoteExtraKeys Extra;
 
     bool operator==(const TNoteRecord&) const = default;

@@ -59,6 +59,10 @@ void TAutoSave::Changed() {
     schedule_.Changed(clock_.elapsed());
 }
 
+void TAutoSave::Changing() {
+    schedule_.Changing(clock_.elapsed());
+}
+
 void TAutoSave::Check() {
     if (!stopped_)
         Store(TSaveState::Purpose::Check);

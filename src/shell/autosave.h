@@ -37,6 +37,8 @@ public:
                  const QHash<QString, FileStamp>& stamps);
 
     void Changed();
+    // A step of a change that goes on (a drag): see SaveSchedule::Changing.
+    void Changing();
     // Another program changed the data file or the settings file: read and merge them now.
     void Check();
     // Nothing is saved or reported after this; a store in flight is waited for.

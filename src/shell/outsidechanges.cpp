@@ -66,10 +66,13 @@ void TFormMain::ShowMerged() {
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
     std::vector<THusenList::TNoteToDraw> toDraw;
     bool currentTouched = false;
-    // Changed here since it was taken: merged again, with that change.
+    // Changed here since it was taken: merged again, with that change, by
+    // the save that the change brings (a drag's only at its end, so that the
+    // note stays under the pointer meanwhile), or now when none waits.
     if (HusenList->ChangeCount != merged->FromChanges ||
         !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
-        AutoSave->Check();
+        if (!AutoSave->Pending())
+            AutoSave->Check();
         return;
     }
     if (currentTouched)

@@ -269,11 +269,11 @@ private slots:
     void keysOfALaterVersionStay() {
         StartWith({Note("a", "one")});
         TNoteRecord later = Note("a", "one");
-        later.Extra = {{"changed", "1700000000"}};
+        later.Extra = {{"pinned", "yes"}};
         Put("data.txt", DataFileContent({later}));
         QCOMPARE(writer->Write(State({Note("a", "one", 99)})), QStringList());
         const TIniFile file(Path("data.txt"), Read("data.txt"));
-        QCOMPARE(file.ReadString("0", "changed", ""), QString("1700000000"));
+        QCOMPARE(file.ReadString("0", "pinned", ""), QString("yes"));
         QCOMPARE(file.ReadInteger("0", "x", -1), 99);
     }
 

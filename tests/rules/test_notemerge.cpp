@@ -3,8 +3,8 @@
 // notes here (mine) and the file now (theirs).
 //
 // A note is written as its id ("-" for none) followed by what differs from a
-// plain note: x, y, w, h, color, alpha, font, size, text, aa, and "+key" for a
-// key the program does not use.
+// plain note: x, y, w, h, color, alpha, font, size, text, aa, at (the time of
+// last change), and "+key" for a key the program does not use.
 
 #include "notemerge.h"
 
@@ -47,6 +47,8 @@ TNoteRecord Parse(const QString& spec) {
             note.Lines = value.split('|');
         else if (key == "aa")
             note.AntiAlias = value == "1";
+        else if (key == "at")
+            note.ChangedAt = value.toLongLong();
         else
             qFatal("unknown word in a note: %s", qPrintable(word));
     }
@@ -80,6 +82,7 @@ QStringList Describe(const std::vector<TNoteRecord>& notes) {
         add("size", note.FontSize, plain.FontSize);
         add("text", note.Lines.join('|'), plain.Lines.join('|'));
         add("aa", int(note.AntiAlias), int(plain.AntiAlias));
+        add("at", note.ChangedAt, plain.ChangedAt);
         for (const auto& [key, value] : note.Extra)
             words << QString("+%1=%2").arg(key, value);
         lines << words.join(' ');
@@ -184,6 +187,24 @@ private slots:
         QTest::newRow("an id used twice: the second is a note without one")
             << L{"a text=1"} << L{"a text=1"} << L{"a text=1", "a text=1"}
             << L{"a text=1", "- text=1"} << L{} << false;
+
+        QTest::newRow("time of last change only, on both sides: the later, no conflict")
+            << L{"a text=1 at=10"} << L{"a text=1 at=30"} << L{"a text=1 at=20"}
+            << L{"a text=1 at=30"} << L{} << false;
+        QTest::newRow("changed there, stamped later there: their text and time")
+            << L{"a text=1 at=10"} << L{"a text=1 at=10"} << L{"a text=2 at=20"}
+            << L{"a text=2 at=20"} << L{} << true;
+        QTest::newRow("moved here, edited there: both changes, the later time")
+            << L{"a text=1 at=10"} << L{"a text=1 x=5 at=40"} << L{"a text=2 at=20"}
+            << L{"a x=5 text=2 at=40"} << L{} << false;
+        QTest::newRow("a conflict: this side's text with the later time, the copy as it was there")
+            << L{"a text=1 at=10"} << L{"a text=here at=20"} << L{"a text=there at=30"}
+            << L{"a text=here at=30"} << L{"a text=there at=30"} << false;
+        QTest::newRow("deleted here, only stamped there: deleted")
+            << L{"a", "b at=10"} << L{"a"} << L{"a", "b at=20"} << L{"a"} << L{} << false;
+        QTest::newRow("without ids: a note found by its content whatever its time")
+            << L{"a text=1 at=10"} << L{"a text=1 at=10"} << L{"- text=1 at=20"}
+            << L{"a text=1 at=20"} << L{} << true;
 
         QTest::newRow("keys not used here: kept, merged key by key")
             << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=1 +j=5"} << L{"a +k=2 +j=5"} << L{} << false;
