@@ -402,7 +402,9 @@ void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRec
                                            "replaced")
                                 .arg(fileName, disk.reason));
     TIniFile ini(fileName, read ? disk.bytes : QByteArray());
-    merged.Settings = MergeSettings(settings_, mine, ReadSettingsRecord(ini));
+    // A settings file that vanished changed nothing there: it is written
+    // again with the settings here, not read as the defaults.
+    merged.Settings = MergeSettings(settings_, mine, read ? ReadSettingsRecord(ini) : settings_);
     WriteLayoutSettings(ini, merged.Settings);
     WriteLockSetting(ini, merged.Settings.Lock);
     bool write = ini.Modified() || settingsRetry_;

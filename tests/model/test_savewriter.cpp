@@ -277,6 +277,29 @@ private slots:
         QCOMPARE(file.ReadInteger("0", "x", -1), 99);
     }
 
+    // A settings file that vanished after it was written (the lock set, the
+    // grid changed) is written again with the settings here: its absence is
+    // not another program going back to the defaults.
+    void aVanishedSettingsFileKeepsTheSettingsHere_data() {
+        QTest::addColumn<TSaveState::Purpose>("why");
+        QTest::newRow("a save") << TSaveState::Purpose::Save;
+        QTest::newRow("the exit") << TSaveState::Purpose::Exit;
+    }
+    void aVanishedSettingsFileKeepsTheSettingsHere() {
+        QFETCH(TSaveState::Purpose, why);
+        TSettingsRecord here;
+        here.Lock = true;
+        here.GridSize = 25;
+        writer->SetBase({}, here);
+        QVERIFY(!QFile::exists(Path("wrenpad.ini")));
+        TSaveState state = State({}, why);
+        state.Settings = here;
+        QCOMPARE(writer->Write(state), QStringList());
+        const TIniFile file(Path("wrenpad.ini"), Read("wrenpad.ini"));
+        QCOMPARE(file.ReadBool("Settings", "Lock", false), true);
+        QCOMPARE(file.ReadInteger("Settings", "GridSize", -1), 25);
+    }
+
     // The settings, key by key: here HusenSpace, there GridSize and a key
     // this program does not know.
     void settingsMergeKeyByKey() {
