@@ -1,14 +1,17 @@
 // The data file with 1,000 and 10,000 notes: reading it (the INI parse and the
-// reads of each note section, without windows), loading it whole (which also
-// makes, draws and shows a window per note), and saving it.
+// reads of each note section, without windows; and into the notes' values, as
+// a merge reads it), loading it whole (which also makes, draws and shows a
+// window per note), and saving it.
 
 #include "benchprogram.h"
 #include "encodedtext.h"
 #include "formhusen.h"
 #include "husen.h"
 #include "inifile.h"
+#include "savestate.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -89,6 +92,19 @@ void BM_ParseNotes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The data file read into the notes' values, as a merge with another
+// program's change reads it (on the saving thread), from its bytes.
+void BM_ReadNoteRecords(benchmark::State& state) {
+    QFile file(DataFile(int(state.range(0))));
+    if (!file.open(QIODevice::ReadOnly))
+        state.SkipWithError("the data file cannot be read");
+    const QByteArray bytes = file.readAll();
+    benchmark::DoNotOptimize(ReadNoteRecords(bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadNoteRecords(bytes));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The whole start-up load: a window per note, drawn and shown.
 void BM_LoadNotes(benchmark::State& state) {
     const QString path = DataFile(int(state.range(0)));
@@ -126,6 +142,7 @@ void BM_SaveNotes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ParseNotes)->Apply(MoreNoteCounts);
+BENCHMARK(BM_ReadNoteRecords)->Apply(NoteCounts);
 BENCHMARK(BM_LoadNotes)->Apply(NoteCounts);
 BENCHMARK(BM_SaveNotes)->Apply(MoreNoteCounts);
 

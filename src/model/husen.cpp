@@ -8,6 +8,8 @@
 #include "windowstack.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <algorithm>
 
 int NextHusenId = 0;
 THusenList* HusenList = nullptr;
@@ -17,7 +19,7 @@ namespace {
 quint64 LastChangeOrder = 0;
 } // namespace
 
-THusen::THusen() {
+THusen::THusen() : NoteId(NewNoteId()) {
     Form = new TFormHusen();
     Form->DoCreate();
     Form->Id = NextHusenId++;
@@ -187,6 +189,11 @@ void THusenList::DeleteCurrent() {
         return;
     }
     THusen* note = Notes[Current].get();
+    // Deleted already (by another program meanwhile): it is on the stack once.
+    if (note->Deleted) {
+        Current = -1;
+        return;
+    }
     note->Form->Hide();
     note->Deleted = true;
     Trash.push_back(note);
@@ -288,4 +295,92 @@ void THusenList::SetCurrentColor(int color) {
     else
         Changed();
     form->Render();
+}
+
+bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
+                            bool& currentTouched) {
+    // The notes on the list, as the state was taken: FromNotes, in order.
+    std::vector<THusen*> were;
+    were.reserve(merged.FromNotes.size());
+    for (const auto& note : Notes)
+        if (!note->Deleted)
+            were.push_back(note.get());
+    if (were.size() != merged.FromNotes.size() || merged.FromIndex.size() != merged.Notes.size())
+        return false;
+    THusen* current = HasCurrent() ? Notes[Current].get() : nullptr;
+    currentTouched = false;
+
+    std::vector<THusen*> order(merged.Notes.size(), nullptr);
+    std::vector<bool> kept(were.size(), false);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (const int from = merged.FromIndex[i]; from >= 0) {
+            order[i] = were[size_t(from)];
+            kept[size_t(from)] = true;
+        }
+    QHash<QString, THusen*> deleted; // found when a merged note is not on the list
+    for (const int i : merged.Changed) {
+        const TNoteRecord& record = merged.Notes[size_t(i)];
+        THusen* note = order[size_t(i)];
+        if (!note) {
+            if (deleted.isEmpty())
+                for (const auto& each : Notes)
+                    if (each->Deleted)
+                        deleted.insert(each->NoteId, each.get());
+            // Deleted here, changed there: the change brings it back.
+            note = deleted.take(record.Id);
+            if (note) {
+                Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
+                note->Deleted = false;
+            } else {
+                note = Add();
+            }
+            order[size_t(i)] = note;
+            toDraw.push_back({note, true});
+        } else {
+            toDraw.push_back({note, false});
+        }
+        note->ApplyRecord(record);
+        currentTouched = currentTouched || note == current;
+    }
+    for (size_t from = 0; from < were.size(); ++from)
+        if (!kept[from]) {
+            // Removed there: Undelete brings it back, as a note deleted here.
+            THusen* note = were[from];
+            note->Form->Hide();
+            note->Deleted = true;
+            Trash.push_back(note);
+            currentTouched = currentTouched || note == current;
+        }
+
+    // The saved order is the merged one; the deleted notes follow it, in
+    // their order.
+    std::vector<THusen*> all;
+    all.reserve(Notes.size());
+    for (auto& note : Notes)
+        all.push_back(note.release());
+    Notes.clear();
+    for (THusen* note : order)
+        Notes.emplace_back(note);
+    for (THusen* note : all)
+        if (note->Deleted)
+            Notes.emplace_back(note);
+    Current = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Notes[size_t(i)].get() == current)
+            Current = i;
+    ++ChangeCount;
+    return true;
+}
+
+void THusenList::DrawMerged(const TNoteToDraw& draw) {
+    THusen* note = draw.note;
+    if (note->Deleted || (!draw.show && !note->Form->Visible()))
+        return;
+    if (draw.show) {
+        note->ShowNote();
+    } else {
+        note->Form->Render();
+        note->Form->Invalidate();
+    }
+    note->BringOnScreen();
 }

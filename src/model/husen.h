@@ -29,6 +29,11 @@ public:
 
     TFormHusen* Form = nullptr;
     bool Deleted = false;
+    // The note's identity in every copy of the data file (TNoteRecord::Id):
+    // a new one for a new note, the stored one for a loaded note.
+    QString NoteId;
+    // Keys of its section that this program does not use, kept with it.
+    TNoteExtraKeys ExtraKeys;
     // When the note last changed (kept in the data file), so that the notes
     // the user worked on last come first where a note is picked from a list.
     TNoteChange Change;
@@ -69,6 +74,9 @@ public:
 
     // What the data file keeps of the note.
     TNoteRecord Record() const;
+    // Gives the note what a record holds (place, size, look, text, id, other
+    // keys), without drawing or showing it.
+    void ApplyRecord(const TNoteRecord& record);
     void LoadFromIni(TIniFile& ini, const QString& section);
     // Writes nothing for a deleted note.
     void SaveToIni(TIniFile& ini, const QString& section) const;
@@ -148,6 +156,7 @@ public:
     // keeps (a note made, edited, moved, recoloured, deleted or brought back; a
     // setting): the main form then saves soon.
     void Changed() {
+        ++ChangeCount;
         if (OnChanged)
             OnChanged();
     }
@@ -158,12 +167,41 @@ public:
     // A step of a change that goes on (each move of a drag, whose end is a
     // Changed()): saved when the change ends. Without OnChanging, a Changed().
     void Changing() {
+        ++ChangeCount;
         if (OnChanging)
             OnChanging();
         else
             Changed();
     }
     std::function<void()> OnChanging;
+    // How many changes there have been (here, or taken in from another
+    // program): a state taken of the notes still holds when this has not
+    // moved since.
+    quint64 ChangeCount = 0;
+
+    // Takes in what another program changed in the data file, as a merge
+    // worked it out (savestate.h) from the notes as they were taken then,
+    // which must be as they are now (ChangeCount has not moved): changed notes
+    // change in place, new ones are made, notes that were deleted here and
+    // changed there come back, and notes removed there are deleted here, onto
+    // the undelete stack. The list takes the merged order. Nothing is drawn,
+    // shown or restacked: the notes to draw (changed ones on view, new and
+    // restored ones to show) are returned, for DrawMerged. Counts as a change
+    // of the notes, not as one made here (nothing is saved for it). Returns
+    // false, and changes nothing, when the notes are not as they were taken.
+    struct TNoteToDraw {
+        THusen* note;
+        bool show; // new, or brought back
+    };
+    bool ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
+                    bool& currentTouched);
+    // Draws a note that ApplyNotes changed: a changed one that is on view is
+    // drawn again, a new or restored one is shown; either is brought within
+    // reach when its new place is out of sight. Throws what drawing throws.
+    static void DrawMerged(const TNoteToDraw& draw);
+
+    // The data file as LoadNotes read it: the base of the first merge.
+    TDataFileBase LoadedData;
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.

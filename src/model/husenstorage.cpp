@@ -8,6 +8,7 @@
 #include "encodedtext.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "filestamp.h"
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
@@ -15,18 +16,12 @@
 #include "notesize.h"
 #include "windowstack.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
-
-QByteArray ReadFileBytes(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 QString THusen::GetEncodedText() const {
@@ -37,49 +32,19 @@ void THusen::SetEncodedText(const QString& text) {
     Form->SetLines(DecodeLines(text));
 }
 
+// Reads the section as a new note takes it (ReadNoteRecord): a value that is
+// absent or negative keeps the window's design value. A section without an id
+// keeps the note's own new one.
 void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
-    int x = ini.ReadInteger(section, QStringLiteral("x"), -1);
-    int y = ini.ReadInteger(section, QStringLiteral("y"), -1);
-    int w = ini.ReadInteger(section, QStringLiteral("w"), -1);
-    int h = ini.ReadInteger(section, QStringLiteral("h"), -1);
-    int color = ini.ReadInteger(section, QStringLiteral("color"), -1);
-    int alpha = ini.ReadInteger(section, QStringLiteral("alpha"), -1);
-    int fontSize = ini.ReadInteger(section, QStringLiteral("fontsize"), -1);
-    QString fontName = ini.ReadString(section, QStringLiteral("fontname"), QString());
-    QString text = ini.ReadString(section, QStringLiteral("text"), QString());
-    SetEncodedText(text);
-    Form->AntiAlias = ini.ReadBool(section, QStringLiteral("aa"), false);
-    // Notes of a file written before the times were kept count as the oldest.
-    Change.At = ChangeTimeFromText(ini.ReadString(section, QStringLiteral("changed"), QString()));
-
-    // A negative stored value counts as absent: the note keeps its place (a
-    // new note's is the design value). A note stored smaller than a note can be
-    // (by an earlier version) comes back at the smallest size, so it can be
-    // seen and grabbed.
-    if (w >= 0)
-        Form->SetWidth(LoadedNoteSide(w));
-    if (h >= 0)
-        Form->SetHeight(LoadedNoteSide(h));
-    // With its size known: a place that no screen shows is shown within reach,
-    // and stays the note's own.
-    const QPoint stored = StoredPlace();
-    SetStoredPlace(x >= 0 ? x : stored.x(), y >= 0 ? y : stored.y());
-    if (color >= 0)
-        Form->SetColor(color);
-    if (alpha >= 0) {
-        Form->SetAlphaBlendValue(alpha % 256);
-        Form->SetAlphaBlend(Form->AlphaBlendValue() < 255);
-    }
-    TFont font = Form->Font();
-    if (fontSize >= 0)
-        font.SetSize(fontSize);
-    if (!fontName.isEmpty())
-        font.Name = fontName;
-    Form->SetFont(font);
+    TNoteRecord record = ReadNoteRecord(ini, section);
+    if (record.Id.isEmpty())
+        record.Id = NoteId;
+    ApplyRecord(record);
 }
 
 TNoteRecord THusen::Record() const {
     TNoteRecord record;
+    record.Id = NoteId;
     const QPoint place = StoredPlace();
     record.Left = place.x();
     record.Top = place.y();
@@ -92,7 +57,28 @@ TNoteRecord THusen::Record() const {
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
     record.ChangedAt = Change.At;
+    record.Extra = ExtraKeys;
     return record;
+}
+
+void THusen::ApplyRecord(const TNoteRecord& record) {
+    NoteId = record.Id;
+    ExtraKeys = record.Extra;
+    Change.At = record.ChangedAt;
+    Form->SetLines(record.Lines);
+    Form->AntiAlias = record.AntiAlias;
+    Form->SetWidth(record.Width);
+    Form->SetHeight(record.Height);
+    // With its size known: a place that no screen shows is shown within reach,
+    // and stays the note's own.
+    SetStoredPlace(record.Left, record.Top);
+    Form->SetColor(record.Color);
+    Form->SetAlphaBlendValue(record.Alpha);
+    Form->SetAlphaBlend(record.Alpha < 255);
+    TFont font = Form->Font();
+    font.SetSize(record.FontSize);
+    font.Name = record.FontName;
+    Form->SetFont(font);
 }
 
 void THusen::SaveToIni(TIniFile& ini, const QString& section) const {
@@ -113,12 +99,25 @@ std::vector<TNoteRecord> THusenList::Records() const {
 void THusenList::LoadNotes(const QString& fileName) {
     Clear();
     Backup.reset();
-    TIniFile ini(fileName);
+    // A file that is there but cannot be read is not a file without notes:
+    // it is reported, and the saves leave it as it is.
+    const FileRead disk = ReadWholeFile(fileName);
+    LoadedData = TDataFileBase{};
+    if (disk.outcome == FileRead::Outcome::Unreadable) {
+        LoadedData.FileState = TDataFileBase::State::Unreadable;
+        ErrorBox::Show(QStringLiteral("Cannot read the notes in \"%1\": %2.\nThey are not shown, "
+                                      "and the file is left as it is: it is not replaced while "
+                                      "it cannot be read.")
+                           .arg(fileName, disk.reason));
+        return;
+    }
+    TIniFile ini(fileName, disk.bytes);
     // A note that cannot be shown (an image too large for its stored size, say)
     // stays in the list with its stored values, so the next save keeps it, and
     // the notes after it still load. The failures are reported together.
     QStringList failures;
     QSet<QString> loaded;
+    QSet<QString> ids;
     {
         // The notes appear together when the batch ends, each painted once,
         // with no window restacked that need not be.
@@ -128,6 +127,10 @@ void THusenList::LoadNotes(const QString& fileName) {
             loaded.insert(section);
             THusen* note = Add();
             note->LoadFromIni(ini, section);
+            // A section copied by hand keeps its text, under an id of its own.
+            if (ids.contains(note->NoteId))
+                note->NoteId = NewNoteId();
+            ids.insert(note->NoteId);
             try {
                 note->ShowNote();
                 note->SendToBack();
@@ -136,6 +139,8 @@ void THusenList::LoadNotes(const QString& fileName) {
             }
         }
     }
+    if (disk.outcome == FileRead::Outcome::Read)
+        LoadedData = TDataFileBase{TDataFileBase::State::Read, disk.bytes, Records(), disk.stamp};
 
     // Loading stops at a gap in the numbering; the sections after it would be
     // gone with the first save, so the file as it is now is kept in a copy.
@@ -148,7 +153,7 @@ void THusenList::LoadNotes(const QString& fileName) {
             notLoaded << section;
     const QString backupName = fileName + QStringLiteral(".bak");
     if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
-        Backup = std::make_shared<TDataBackup>(backupName, ReadFileBytes(fileName));
+        Backup = std::make_shared<TDataBackup>(backupName, disk.bytes);
     if (!notLoaded.isEmpty())
         std::fprintf(stderr,
                      "wrenpad: \"%s\": sections [%s] are not loaded (the notes end at the first "

@@ -3,52 +3,56 @@
 // layout settings and the lock for the settings file. The interface thread
 // takes them (cheap copies of each note's values), and any thread can then
 // store them, in the same format and order as the save at exit.
+//
+// Another program may change the files meanwhile (a sync service bringing
+// the other computer's notes, a text editor). The writer therefore keeps the
+// files as this run last read or wrote them, reads them again before each
+// store, and merges what changed there with what changed here (notemerge.h)
+// rather than overwrite it.
 
-#include "color.h"
+#include "filestamp.h"
+#include "noterecord.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class TDataBackup;
 class TIniFile;
 
-// What the data file keeps of one note.
-struct TNoteRecord {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    TColor Color = 0;
-    int Alpha = 255;
-    int FontSize = 0;
-    QString FontName;
-    QStringList Lines;
-    bool AntiAlias = false;
-    // When the note last changed, in milliseconds since the epoch; 0 when not
-    // known, and then not written.
-    qint64 ChangedAt = 0;
-};
+// A new note id: 16 hexadecimal digits, at random.
+QString NewNoteId();
 
-// Writes the note's keys into one section of the data file, in their order.
+// Writes the note's keys into one section of the data file, in their order:
+// those of the program, its id, then the keys it does not use.
 void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note);
 // The whole data file for these notes, numbered from 0.
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes);
 
-// What the settings file keeps: the note list's four layout settings, its
-// workspace switch, and the lock.
-struct TSettingsRecord {
-    int HusenSpace = 5;
-    int BorderWidth = 5;
-    bool EnableGrid = true;
-    int GridSize = 10;
-    bool AllWorkspaces = true;
-    bool Lock = false;
-};
+// A note section as loading gives it to a new note: a value that is absent or
+// negative leaves the new note's own (a note at 0, 0, 178 by 33, button face,
+// opaque, Tahoma 8 pt); sizes and translucency as the window takes them. The id
+// is empty when the section has none.
+TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section);
 
+// The notes of a data file, read as loading reads them: sections "0", "1", ...
+// up to the first gap. A note whose id another note before it has already
+// used gets none.
+struct TStoredNotes {
+    std::vector<TNoteRecord> Notes;
+    QStringList NotLoaded; // sections after a gap, which a save drops
+};
+TStoredNotes ReadNoteRecords(const QByteArray& bytes);
+
+// Reads the layout settings, the workspace switch and the lock of section "Settings", as loading
+// does: a layout value outside its range is read as the nearest bound.
+TSettingsRecord ReadSettingsRecord(const TIniFile& ini);
 // The four layout keys of section "Settings", in their order.
 void WriteLayoutSettings(TIniFile& ini, const TSettingsRecord& settings);
 // The key AllWorkspaces of section "Settings": notes on every workspace.
@@ -57,6 +61,12 @@ void WriteWorkspaceSetting(TIniFile& ini, bool allWorkspaces);
 void WriteLockSetting(TIniFile& ini, bool locked);
 
 struct TSaveState {
+    enum class Purpose {
+        Save,  // a change made here
+        Check, // another program changed a file: merge, and store only what needs it
+        Exit,  // the last save of the run
+    };
+    Purpose Why = Purpose::Save;
     QString DataFileName;
     std::vector<TNoteRecord> Notes;
     // The data file as it was read at start, when it must be kept before the
@@ -64,19 +74,99 @@ struct TSaveState {
     std::shared_ptr<TDataBackup> Backup;
     QString SettingsFileName;
     TSettingsRecord Settings;
+    // The last merged state of the writer (TMergedState::Version) that the
+    // notes and settings include; 0 for none.
+    int Merged = 0;
+    // How many changes the note list had seen when this state was taken.
+    quint64 Changes = 0;
 };
 
-// Stores save states one after the other, always from the same thread. The
-// data file is rebuilt whole and skipped when its bytes are those this writer
-// last stored; the settings file is read, merged (keys and sections the
-// program does not use stay) and stored only when a value changed. Each file
-// is stored even when the other one fails.
+// What a store merged from another program's change, for the interface to
+// show: the state it was merged from, and what the files hold now.
+struct TMergedState {
+    int Version = 0;
+    std::vector<TNoteRecord> FromNotes;
+    TSettingsRecord FromSettings;
+    quint64 FromChanges = 0;
+    std::vector<TNoteRecord> Notes;
+    TSettingsRecord Settings;
+    // How Notes follow from FromNotes, worked out on the writing thread so
+    // that showing them touches only what changed: for each note of Notes its
+    // index in FromNotes, or -1; and the indexes of the notes that are new or
+    // differ from theirs in FromNotes, in order.
+    std::vector<int> FromIndex;
+    std::vector<int> Changed;
+    // For the user, once: notes changed both here and there, and where the
+    // other versions are kept. Empty when there were none.
+    QString Notice;
+};
+
+// The data file as the run read it at start.
+struct TDataFileBase {
+    enum class State { Missing, Read, Unreadable };
+    State FileState = State::Missing;
+    QByteArray Bytes;
+    // The notes as the program took them from it (each with its id).
+    std::vector<TNoteRecord> Notes;
+    FileStamp Stamp;
+};
+
+// Stores save states one after the other, from one thread at a time. Before
+// a file is replaced, it is read again: when another program changed it since
+// this writer last read or wrote it, what changed there is merged with what
+// changed here (notemerge.h). A note changed in the same respect on both sides
+// keeps this side's version in the file; the other version is kept whole in
+// "<data file>.conflict-<date>-<time>" beside it, written first.
+//
+// The data file is stored only when its notes differ from the file's; the
+// settings file is merged key by key (keys and sections the program does not
+// use stay) and stored only when a value changed. A file that exists but
+// cannot be read is never replaced. Each file is stored even when the other
+// one fails. A store that failed is done again in full the next time, even
+// when the file seems to hold it already.
 class TSaveStateWriter {
 public:
+    // Before the first Write: the files as the run read them at start, and
+    // their stamps then.
+    void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
+                 const QHash<QString, FileStamp>& stamps = {});
+
     // Returns the messages of the files that could not be stored, each naming
     // the file and the reason.
     QStringList Write(const TSaveState& state);
 
+    // Called on the writing thread when a store changed the notes or settings
+    // that the state held (another program's change merged in), or made a
+    // conflict copy.
+    std::function<void(std::shared_ptr<const TMergedState>)> OnMerged;
+
+    // The stamp of a file as this writer last read or wrote it (any thread):
+    // a file that still has it has not changed since.
+    FileStamp KnownStamp(const QString& fileName) const;
+
 private:
-    QHash<QString, QByteArray> lastStored_;
+    // Each sets what the file holds, or is to hold, in `merged` as soon as it
+    // is known, also when storing it fails.
+    void WriteData(const TSaveState& state, std::vector<TNoteRecord> mine,
+                   std::vector<TNoteRecord> conflicts, TMergedState& merged);
+    void WriteSettings(const TSaveState& state, const TSettingsRecord& mine, TMergedState& merged);
+    void Know(const QString& fileName, const FileStamp& stamp);
+
+    struct DataBase {
+        bool known = false; // false: no file, or one that could not be read
+        QByteArray bytes;
+        std::vector<TNoteRecord> notes;
+    };
+    DataBase data_;
+    // What a store that failed part-way tried to write: once it is found on
+    // disk, it is the base. The file is stored again in full.
+    std::optional<DataBase> attempted_;
+    bool dataRetry_ = false;
+    TSettingsRecord settings_;
+    bool settingsRetry_ = false;
+    // The latest merged state handed out, for states taken before it was shown.
+    std::shared_ptr<const TMergedState> latest_;
+
+    mutable std::mutex stampsMutex_;
+    QHash<QString, FileStamp> stamps_;
 };

@@ -1,7 +1,8 @@
 // Editing a note in the modal editor: the note's text and look are copied
 // into the editor, the editor opens over the note, and on OK the result is
 // copied back and the note is fitted and drawn again. An emptied text leaves
-// the note as it is and has the timer delete it instead.
+// the note as it is and has the timer delete it instead. Changes of other
+// programs to the data file wait until the editor closes.
 
 #include "formhusen.h"
 
@@ -33,6 +34,16 @@ void TFormHusen::EditNote() {
     SetWindowPos(FormEdit->Handle(), HWND_TOP, at.x(), at.y(), 0, 0, SWP_NOSIZE);
     SetForegroundWindow(FormEdit);
 
+    // What another program changed meanwhile waits while the editor is open,
+    // and is shown once the edit is done (merged with it, after OK).
+    struct ShowMergedAfterwards {
+        ~ShowMergedAfterwards() {
+            Application->Post(FormMain, [] {
+                if (FormMain)
+                    FormMain->ShowMerged();
+            });
+        }
+    } afterwards;
     ShowModal(FormEdit);
     if (FormEdit->ModalResult() != mrOk)
         return;

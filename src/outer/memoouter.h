@@ -6,6 +6,7 @@
 // a button of its own there, named by its colour.
 
 #include "color.h"
+#include "filestamp.h"
 #include "form.h"
 
 #include <QVector>
@@ -54,6 +55,10 @@ public:
     QVector<TColor> Colors;
     void PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) override;
     void FormCreate();
+    // Reads the palette file into Colors and sizes the strip to it.
+    void ReadPalette();
+    // The palette file as last read.
+    FileStamp PaletteStamp;
     void FormPaint();
     void FormClick();
 

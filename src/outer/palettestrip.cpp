@@ -7,6 +7,7 @@
 #include "application.h"
 #include "colorname.h"
 #include "errors.h"
+#include "formmain.h"
 #include "husen.h"
 #include "mouse.h"
 #include "palette.h"
@@ -49,11 +50,17 @@ TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) 
 
 void TFormOuterTop::FormCreate() {
     TFormOuterLeft::FormCreate();
-    QString fileName =
-        Application->DataFolder() +
-        ChangeFileExt(ExtractFileName(Application->ExeName()), QStringLiteral(".colors"));
+    QString fileName = FormMain->PaletteFileName();
     if (!FileExists(fileName))
         CreatePaletteFile(fileName);
+    ReadPalette();
+}
+
+// Also when another program has changed the file: the strip then shows the
+// new colours the next time it appears (at once when it stands).
+void TFormOuterTop::ReadPalette() {
+    const QString fileName = FormMain->PaletteFileName();
+    PaletteStamp = StampOf(fileName);
     QStringList lines = SplitPaletteLines(ReadPaletteFile(fileName));
     PaletteParse parsed = ParsePaletteLines(lines);
     Colors = parsed.colors;
@@ -64,6 +71,7 @@ void TFormOuterTop::FormCreate() {
     const int width = PaletteStripWidth(Colors.size(), 24, fileName);
     SetHeight(24);
     SetWidth(width);
+    Invalidate();
     DescribeSwatches();
 }
 

@@ -11,10 +11,8 @@ ErrorBox::Recorder& CurrentRecorder() {
     return recorder;
 }
 int showing = 0;
-} // namespace
 
-namespace ErrorBox {
-void Show(const QString& message) {
+void ShowBox(QMessageBox::Icon icon, const QString& message) {
     QString text = ErrorBoxText(message);
     QString caption = Application->Title();
     if (CurrentRecorder()) {
@@ -22,10 +20,20 @@ void Show(const QString& message) {
         return;
     }
     ++showing;
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setWindowIcon(Application->Icon());
     box.exec();
     --showing;
+}
+} // namespace
+
+namespace ErrorBox {
+void Show(const QString& message) {
+    ShowBox(QMessageBox::Critical, message);
+}
+
+void ShowNotice(const QString& message) {
+    ShowBox(QMessageBox::Information, message);
 }
 
 void SetRecorder(Recorder recorder) {

@@ -11,6 +11,9 @@ using Recorder = std::function<void(const QString& caption, const QString& text)
 
 // Shows the box, or hands it to the recorder when one is set.
 void Show(const QString& message);
+// The same box with an information icon, for something the user should know
+// that is not an error (the recorder receives it too).
+void ShowNotice(const QString& message);
 void SetRecorder(Recorder recorder);
 // True while a box is on screen (a recorder's box never is).
 bool Showing();

@@ -23,7 +23,7 @@ bool IsDecimalDigit(char16_t c) {
 
 // Length of the hexadecimal prefix starting at `pos`, or 0 when there is none.
 // "0x" is checked before a plain leading zero could be read as a decimal digit.
-qsizetype HexPrefixLength(const QString& s, qsizetype pos) {
+qsizetype HexPrefixLength(QStringView s, qsizetype pos) {
     const qsizetype left = s.size() - pos;
     if (left >= 1 && (s[pos] == u'$' || s[pos] == u'x' || s[pos] == u'X')) {
         return 1;
@@ -34,7 +34,7 @@ qsizetype HexPrefixLength(const QString& s, qsizetype pos) {
     return 0;
 }
 
-std::optional<int32_t> ParseHex(const QString& s, qsizetype pos, bool negative) {
+std::optional<int32_t> ParseHex(QStringView s, qsizetype pos, bool negative) {
     if (pos == s.size()) {
         return std::nullopt;
     }
@@ -58,7 +58,7 @@ std::optional<int32_t> ParseHex(const QString& s, qsizetype pos, bool negative) 
     return static_cast<int32_t>(value);
 }
 
-std::optional<int32_t> ParseDecimal(const QString& s, qsizetype pos, bool negative) {
+std::optional<int32_t> ParseDecimal(QStringView s, qsizetype pos, bool negative) {
     if (pos == s.size()) {
         return std::nullopt;
     }
@@ -80,7 +80,7 @@ std::optional<int32_t> ParseDecimal(const QString& s, qsizetype pos, bool negati
 
 } // namespace
 
-std::optional<int32_t> TryStrToInt(const QString& s) {
+std::optional<int32_t> TryStrToInt(QStringView s) {
     qsizetype pos = 0;
     while (pos < s.size() && s[pos] == u' ') {
         ++pos;

@@ -13,6 +13,6 @@
 
 // Throws EConvertError "'<s>' is not a valid integer value" for anything else.
 int32_t StrToInt(const QString& s);
-std::optional<int32_t> TryStrToInt(const QString& s);
+std::optional<int32_t> TryStrToInt(QStringView s);
 
 QString IntToStr(int32_t value);

@@ -4,6 +4,7 @@
 #include "errorbox.h"
 #include "timer.h"
 
+#include <QMetaObject>
 #include <memory>
 
 TAutoSave::TAutoSave(TakeState takeState, QObject* parent)
@@ -14,13 +15,14 @@ TAutoSave::TAutoSave(TakeState takeState, QObject* parent)
               timer_->SetInterval(delayMs);
               timer_->SetEnabled(true);
           },
-          [this] { timer_->SetEnabled(false); }, [this] { Store(); },
+          [this] { timer_->SetEnabled(false); }, [this] { Store(TSaveState::Purpose::Save); },
           [](const QString& message) {
               // After Exit a box would close at once; the exit reports on its own.
               if (!Application->Terminated())
                   ErrorBox::Show(message +
                                  QStringLiteral("\nSaving is tried again at the next change."));
           }}),
+      receiver_(std::make_unique<QObject>()),
       queue_([this](const QStringList& failures) { Stored(failures); }) {
     clock_.start();
     // A single shot: it runs only after a change.
@@ -28,10 +30,29 @@ TAutoSave::TAutoSave(TakeState takeState, QObject* parent)
         timer_->SetEnabled(false);
         schedule_.TimerFired();
     };
+    // On the saving thread (or in WriteLast, on this one).
+    writer_.OnMerged = [this](std::shared_ptr<const TMergedState> merged) {
+        if (last_) {
+            lastNotice_ = merged->Notice;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            receiver_.get(),
+            [this, merged] {
+                if (!stopped_ && OnMerged)
+                    OnMerged(merged);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 TAutoSave::~TAutoSave() {
     Stop();
+}
+
+void TAutoSave::SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
+                        const QHash<QString, FileStamp>& stamps) {
+    writer_.SetBase(data, settings, stamps);
 }
 
 void TAutoSave::Changed() {
@@ -42,13 +63,36 @@ void TAutoSave::Changing() {
     schedule_.Changing(clock_.elapsed());
 }
 
+void TAutoSave::Check() {
+    if (!stopped_)
+        Store(TSaveState::Purpose::Check);
+}
+
 void TAutoSave::Stop() {
+    stopped_ = true;
     schedule_.Stop();
     queue_.Stop();
 }
 
-void TAutoSave::Store() {
-    auto state = std::make_shared<const TSaveState>(takeState_());
+QStringList TAutoSave::WriteLast(QString* notice) {
+    Stop();
+    last_ = true;
+    lastNotice_.clear();
+    const QStringList failures = writer_.Write(Take(TSaveState::Purpose::Exit));
+    if (notice)
+        *notice = lastNotice_;
+    return failures;
+}
+
+TSaveState TAutoSave::Take(TSaveState::Purpose why) {
+    TSaveState state = takeState_();
+    state.Why = why;
+    state.Merged = merged_;
+    return state;
+}
+
+void TAutoSave::Store(TSaveState::Purpose why) {
+    auto state = std::make_shared<const TSaveState>(Take(why));
     queue_.Submit([this, state] { return writer_.Write(*state); });
 }
 

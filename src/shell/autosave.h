@@ -6,8 +6,14 @@
 // interface never waits for the disk. A failure is shown in the error box,
 // once.
 //
+// When another program changes a file, Check() has it read and merged at
+// once, on the saving thread as well. What a store merges in comes back here
+// (OnMerged) for the interface to show; the states taken after that say so
+// (TSaveState::Merged), and a state taken before it is brought up to date by
+// the writer.
+//
 // The exit stops it first, which waits for a store in flight; the exit then
-// writes the final state itself.
+// writes the final state through WriteLast.
 
 #include "savequeue.h"
 #include "saveschedule.h"
@@ -16,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class TTimer;
 
@@ -25,25 +32,47 @@ public:
     explicit TAutoSave(TakeState takeState, QObject* parent = nullptr);
     ~TAutoSave() override;
 
+    // Before the first save: the files as the run read them at start.
+    void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
+                 const QHash<QString, FileStamp>& stamps);
+
     void Changed();
     // A step of a change that goes on (a drag): see SaveSchedule::Changing.
     void Changing();
+    // Another program changed the data file or the settings file: read and merge them now.
+    void Check();
     // Nothing is saved or reported after this; a store in flight is waited for.
     void Stop();
+    // After Stop(), on this thread: the last store of the run. Returns the
+    // failures; a message for the user (a conflict copy) goes to `notice`.
+    QStringList WriteLast(QString* notice);
     // A change waits for its save.
     bool Pending() const { return schedule_.Pending(); }
 
+    // The stamp of a file as the saves last read or wrote it.
+    FileStamp KnownStamp(const QString& fileName) const { return writer_.KnownStamp(fileName); }
+    // The interface has shown this merged state: the states taken from now on include it.
+    void Took(int version) { merged_ = version; }
+
+    // Told each merged state, on this thread, in order.
+    std::function<void(const std::shared_ptr<const TMergedState>&)> OnMerged;
     // Tests and benchmarks: told each outcome of a store after the schedule has had it.
     std::function<void(const QStringList& failures)> OnStored;
 
 private:
-    void Store();
+    void Store(TSaveState::Purpose why);
     void Stored(const QStringList& failures);
+    TSaveState Take(TSaveState::Purpose why);
 
     TakeState takeState_;
     TTimer* timer_;
     QElapsedTimer clock_;
     SaveSchedule schedule_;
-    TSaveStateWriter writer_; // used on the saving thread only
-    SaveQueue queue_;         // last: its thread ends before the writer goes
+    int merged_ = 0;
+    bool stopped_ = false;
+    bool last_ = false;                 // WriteLast runs: merged states are not shown
+    QString lastNotice_;                // the notice of WriteLast
+    std::unique_ptr<QObject> receiver_; // on this thread; merged states reach it queued
+    TSaveStateWriter writer_;           // used on the saving thread only, until WriteLast
+    SaveQueue queue_;                   // last: its thread ends before the writer goes
 };

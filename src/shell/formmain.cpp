@@ -2,7 +2,9 @@
 
 #include "appicon.h"
 #include "application.h"
+#include "errorbox.h"
 #include "errors.h"
+#include "filewatch.h"
 #include "foreground.h"
 #include "formedit.h"
 #include "formhusen.h"
@@ -121,6 +123,11 @@ QString TFormMain::DataFileName() const {
     return Application->DataFolder() + QStringLiteral("data.txt");
 }
 
+QString TFormMain::PaletteFileName() const {
+    return Application->DataFolder() +
+           ChangeFileExt(ExtractFileName(Application->ExeName()), QStringLiteral(".colors"));
+}
+
 void TFormMain::LoadSettings(const QString& fileName) {
     TIniFile ini(fileName);
     SetLocked(ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("Lock"), false));
@@ -144,6 +151,7 @@ TSaveState TFormMain::TakeSaveState() const {
     state.Settings.GridSize = HusenList->GridSize;
     state.Settings.AllWorkspaces = HusenList->AllWorkspaces;
     state.Settings.Lock = IsLocked();
+    state.Changes = HusenList->ChangeCount;
     return state;
 }
 
@@ -158,12 +166,20 @@ void TFormMain::FormCreate() {
         if (AutoSave)
             AutoSave->Changing();
     };
+    AutoSave->OnMerged = [this](const std::shared_ptr<const TMergedState>& merged) {
+        Merged(merged);
+    };
     Application->ShowMainForm = false;
     HideCountdown = 0;
     PendingDeleteId = -1;
+    const FileStamp settingsStamp = StampOf(SettingsFileName());
     LoadSettings(SettingsFileName());
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
+    // What the saves merge another program's changes with.
+    AutoSave->SetBase(
+        HusenList->LoadedData, TakeSaveState().Settings,
+        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp}});
     // A note stored on a monitor that is gone, or pushed out of sight by a
     // screen that shrank, is shown within reach; so are notes on view whenever
     // a screen comes, goes or changes its size, and a note so moved goes back
@@ -184,6 +200,7 @@ void TFormMain::FormCreate() {
     FillNotesMenu();
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
+    WatchFiles();
     WaitForTray();
 }
 
@@ -191,28 +208,28 @@ void TFormMain::FormDestroy() {
     // An error box below runs a nested loop, in which no tick may reach the
     // tool windows: they are gone by now.
     Timer1->SetEnabled(false);
-    // The final state is written below, after a save in flight has landed.
+    // Another program's change reaches the notes no more: the last save
+    // merges it into the file.
+    delete FileWatch;
+    FileWatch = nullptr;
+    mergedWaiting_.reset();
+    toDraw_.clear();
+    drawn_ = 0;
+    if (drawTimer_)
+        drawTimer_->SetEnabled(false);
     if (AutoSave)
         AutoSave->Stop();
     if (!HusenList)
         return;
-    // Every file is written even when another fails; the failures are
-    // reported together.
-    QStringList failures;
-    auto attempt = [&failures](const std::function<void()>& write) {
-        try {
-            write();
-        } catch (const std::exception& error) {
-            failures << QString::fromUtf8(error.what());
-        }
-    };
-    attempt([this] { HusenList->SaveNotes(DataFileName()); });
-    attempt([this] { HusenList->SaveSettings(SettingsFileName()); });
+    // The final state is written after a save in flight has landed. Every
+    // file is written even when another fails; the failures are reported
+    // together.
+    QString notice;
+    QStringList failures = AutoSave ? AutoSave->WriteLast(&notice) : QStringList();
     delete HusenList;
     HusenList = nullptr;
-    attempt([this] { SaveSettings(SettingsFileName()); });
-    // The two writes of the settings file fail alike: one line each reason.
-    failures.removeDuplicates();
+    if (!notice.isEmpty())
+        ErrorBox::ShowNotice(notice);
     if (!failures.isEmpty())
         throw EFCreateError(failures.join(QLatin1Char('\n')));
 }

@@ -11,6 +11,7 @@
 #include "button.h"
 #include "checkbox.h"
 #include "form.h"
+#include "husen.h"
 #include "image.h"
 #include "labelededit.h"
 #include "statictext.h"
@@ -22,7 +23,10 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class TFileWatch;
 
 class TFormNotes;
 
@@ -77,10 +81,26 @@ public:
     // What a save keeps, taken now.
     TSaveState TakeSaveState() const;
 
+    // Other programs' changes to the files (outsidechanges.cpp): the watch of
+    // the data folder, and showing what a save merged in.
+    TFileWatch* FileWatch = nullptr;
+    void WatchFiles();
+    void FilesMayHaveChanged();
+    void Merged(const std::shared_ptr<const TMergedState>& merged);
+    // Shows the merged state that waits, unless the editor is open (its OK is
+    // a change made here, which the merge must see first).
+    void ShowMerged();
+    void ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to);
+    // Draws the notes that a merged state changed, a slice at a time.
+    void DrawMergedNotes();
+    // Notes that a merged state changed and that wait to be drawn.
+    size_t MergedNotesToDraw() const { return toDraw_.size() - drawn_; }
+
     bool IsLocked() const;
     void SetLocked(bool value);
     QString SettingsFileName() const;
     QString DataFileName() const;
+    QString PaletteFileName() const;
     void LoadSettings(const QString& fileName);
     void SaveSettings(const QString& fileName);
 
@@ -136,6 +156,12 @@ private:
     bool askingToExit_ = false;
     bool PointerOnToolOverNote(QPoint* pointer) const;
     std::optional<QPoint> toolsWentAt_;
+    std::shared_ptr<const TMergedState> mergedWaiting_;
+    std::vector<THusenList::TNoteToDraw> toDraw_;
+    size_t drawn_ = 0;
+    bool drawPosted_ = false;
+    TTimer* drawTimer_ = nullptr;
+
     TCreateParams dialogStyle_;
     QSize dialogSize_;
     QRect windowBounds_;

@@ -57,12 +57,17 @@ status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "Exit ended the program with status $status"
 
 # --- data.txt: CR LF everywhere; the stored notes but the deleted one, numbered
-# afresh; the separator written as <br>
+# afresh; the separator written as <br>; each with an id of its own (16
+# hexadecimal digits) after its keys
 if grep -qv $'\r$' "$E2E_APP/data.txt" || [ -n "$(tail -c1 "$E2E_APP/data.txt" | tr -d '\n')" ]; then
   fail "data.txt has a line not ended by CR LF: $(cat -A "$E2E_APP/data.txt" | head -20)"
 fi
 printf '%s\n' "${notes[@]:0:33}" "[3]" "${notes[@]:45}" | sed 's/<BR>/<br>/' >"$E2E_TMP/expected.txt"
-tr -d '\r' <"$E2E_APP/data.txt" | grep -v '^$' >"$E2E_TMP/written.txt" || true
+tr -d '\r' <"$E2E_APP/data.txt" | grep -v '^$' >"$E2E_TMP/written-with-ids.txt" || true
+ids=$(grep '^id=' "$E2E_TMP/written-with-ids.txt" || true)
+[ "$(grep -cx 'id=[0-9a-f]\{16\}' <<<"$ids")" = 4 ] && [ "$(sort -u <<<"$ids" | wc -l)" = 4 ] ||
+  fail "data.txt does not give each note an id of its own: $ids"
+grep -v '^id=' "$E2E_TMP/written-with-ids.txt" >"$E2E_TMP/written.txt"
 diff -u "$E2E_TMP/expected.txt" "$E2E_TMP/written.txt" >&2 || fail "data.txt differs from the stored notes (above)"
 note "data.txt holds the notes as given, less the deleted one, also the hidden ones"
 

@@ -137,24 +137,14 @@ write_note one "written on one"
 e2e_wait_for "machine one's note in data.txt" data_has "text=written on one"
 note "machine one saved its new note"
 
-# --- each shows what the other saves.
-# This needs the program to watch its folder for changes made outside it;
-# once it does, remove "return 0" below. Until then machine two does not know
-# machine one's note, and its save below replaces it.
-shows_what_the_other_saved() {
-  return 0
-  e2e_wait_for "machine two to show machine one's note" notes_shown two 2
-  write_note two "written on two"
-  e2e_wait_for "machine two's note in data.txt" data_has "text=written on two"
-  data_has "text=written on one" || fail "machine two's save lost machine one's note: $(tr -d '\r' <"$shared/data.txt" | tr '\n' ' ')"
-  e2e_wait_for "machine one to show machine two's note" notes_shown one 3
-  note "each copy showed what the other saved, and data.txt holds both notes"
-}
-shows_what_the_other_saved
-
+# --- each shows what the other saves: machine two shows machine one's note
+# before it writes its own, and its save keeps machine one's note
+e2e_wait_for "machine two to show machine one's note" notes_shown two 2
 write_note two "written on two"
 e2e_wait_for "machine two's note in data.txt" data_has "text=written on two"
-note "machine two saved its new note"
+data_has "text=written on one" || fail "machine two's save lost machine one's note: $(tr -d '\r' <"$shared/data.txt" | tr '\n' ' ')"
+e2e_wait_for "machine one to show machine two's note" notes_shown one 3
+note "each copy showed what the other saved, and data.txt holds both notes"
 
 # --- --quit on one machine ends that machine's copy only; each saves at its end
 again one --quit
@@ -166,7 +156,9 @@ running two || fail "--quit on machine one ended machine two's copy"
 again two --quit
 [ "$E2E_RC" = 0 ] || fail "--quit on machine two ended with status $E2E_RC"
 as two e2e_wait_exit || fail "machine two ended with status $?"
-data_has "text=shared" || fail "data.txt lost the shared note: $(tr -d '\r' <"$shared/data.txt" | tr '\n' ' ')"
+for text in shared "written on one" "written on two"; do
+  data_has "text=$text" || fail "data.txt lost the note '$text' at the exits: $(tr -d '\r' <"$shared/data.txt" | tr '\n' ' ')"
+done
 [ "$(md5sum <"$shared/wrenpad.lock")" = "$carried" ] || fail "the carried wrenpad.lock was changed"
 [ -z "$(ls -A "$shared" | grep -v -e '^data.txt$' -e '^wrenpad.lock$' -e '^wrenpad.ini$' -e '^wrenpad.colors$')" ] ||
   fail "the data folder holds more than the program's files: $(ls -A "$shared")"

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -81,6 +82,20 @@ private:
     bool active_ = false;
 };
 
+// What a look at the new file found right after its rename, while the write
+// still held it: whether another could lock it then.
+std::atomic<int> lockAfterRename{0};
+QByteArray renamedPath;
+int TryLockAfterRename() {
+    const int fd = ::open(renamedPath.constData(), O_RDONLY | O_CLOEXEC);
+    lockAfterRename = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    ::close(fd);
+    return 0;
+}
+int FailAfterRename() {
+    return EIO;
+}
+
 } // namespace
 
 class IniFaultTest : public QObject {
@@ -109,6 +124,8 @@ private slots:
     void temporaryNames();
     void permissionsKept();
     void symbolicLinkFollowed();
+    void newFileLockedUntilRenamed();
+    void failureAfterTheRenameKeepsTheNewContent();
 };
 
 void IniFaultTest::failedUpdate_data() {
@@ -331,6 +348,41 @@ void IniFaultTest::symbolicLinkFollowed() {
     QCOMPARE(ReadBytes(real), QByteArray("[Settings]\r\nLock=1\r\n"));
     QCOMPARE(TemporariesOf(link), QStringList());
     QCOMPARE(TemporariesOf(real), QStringList());
+}
+
+// The write holds its lock on the new file until the file has its final
+// name: until then another run's clean-up could take it for a leftover.
+void IniFaultTest::newFileLockedUntilRenamed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.txt");
+    renamedPath = QFile::encodeName(path);
+    lockAfterRename = -1;
+    AtomicFileSeam::SetAfterRename(TryLockAfterRename);
+    auto restore = qScopeGuard([] { AtomicFileSeam::SetAfterRename(nullptr); });
+    WriteFileAtomically(path, "[0]\r\ntext=new\r\n");
+    QCOMPARE(lockAfterRename.load(), EWOULDBLOCK);
+    const int fd = ::open(renamedPath.constData(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+}
+
+// Flushing the folder failed after the rename: the new content is in place,
+// the caller is told, and nothing is left behind.
+void IniFaultTest::failureAfterTheRenameKeepsTheNewContent() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.txt");
+    WriteBytes(path, kOldContent);
+    AtomicFileSeam::SetAfterRename(FailAfterRename);
+    auto restore = qScopeGuard([] { AtomicFileSeam::SetAfterRename(nullptr); });
+    try {
+        WriteFileAtomically(path, "[0]\r\ntext=new\r\n");
+        QFAIL("the write did not throw");
+    } catch (const EFCreateError& e) {
+        QCOMPARE(e.Message(),
+                 QStringLiteral("Cannot write file \"%1\": Input/output error").arg(path));
+    }
+    QCOMPARE(ReadBytes(path), QByteArray("[0]\r\ntext=new\r\n"));
+    QCOMPARE(TemporariesOf(path), QStringList());
 }
 
 QTEST_GUILESS_MAIN(IniFaultTest)

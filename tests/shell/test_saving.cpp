@@ -66,7 +66,12 @@ class TestSaving : public QObject {
         program.reset();
         program = std::make_unique<ProgramFixture>(files);
         stored = 0;
+        // The outcomes of saves. A test that changes a file itself, as another
+        // program would, may have the program look at that change first, while
+        // the save still waits: that outcome is not counted.
         FormMain->AutoSave->OnStored = [this](const QStringList& failures) {
+            if (FormMain->AutoSave->Pending())
+                return;
             ++stored;
             lastFailures = failures;
         };

@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QFile>
 
-ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, Tray tray) {
+ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, Tray tray,
+                               const std::function<void(const QString& folder)>& beforeStart) {
     for (const auto& [name, content] : files) {
         if (name.endsWith(QLatin1Char('/'))) {
             QDir(dir_.path()).mkpath(name);
@@ -26,6 +27,8 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, T
         file.open(QIODevice::WriteOnly);
         file.write(content);
     }
+    if (beforeStart)
+        beforeStart(dir_.path());
     if (!Application)
         new TApplication();
     ErrorBox::SetRecorder([this](const QString&, const QString& text) { errors << text; });

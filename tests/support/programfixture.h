@@ -9,14 +9,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 class ProgramFixture {
 public:
     // Files to put beside the program before it starts: name -> content. A name
     // ending in "/" makes a folder; one ending in "@" a symbolic link to the content.
     enum Tray { WithTray, WithoutTray };
+    // `beforeStart`, when given, is called with the folder once the files are
+    // there, before the program starts.
     explicit ProgramFixture(const QList<QPair<QString, QByteArray>>& files = {},
-                            Tray tray = WithTray);
+                            Tray tray = WithTray,
+                            const std::function<void(const QString& folder)>& beforeStart = {});
     ~ProgramFixture();
 
     QString Path(const QString& name) const { return dir_.filePath(name); }

@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include "errors.h"
+#include "filestamp.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@ const QString kTemporarySuffix = QStringLiteral(".tmp~");
 constexpr int kRandomLength = 6;
 
 std::atomic<void (*)()> beforeSync{nullptr};
+std::atomic<int (*)()> afterRename{nullptr};
 
 // When this run began: a temporary file made later may belong to a write of
 // this run (of another thread, say) that is about to rename it. On the coarse
@@ -174,25 +176,32 @@ public:
         return 0;
     }
 
-    int SyncAndClose() {
+    int Sync() {
         if (auto hook = beforeSync.load()) {
             hook();
         }
-        if (::fsync(fd_) != 0) {
-            return errno;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        // Some file systems report a failed write-back only here.
-        return ::close(fd) == 0 ? 0 : errno;
+        return ::fsync(fd_) == 0 ? 0 : errno;
     }
 
+    // The file stays open, and so locked, until it has its final name: until
+    // then another run's clean-up could take it for a leftover.
     int RenameTo(const QByteArray& target) {
         if (::rename(path_.constData(), target.constData()) != 0) {
             return errno;
         }
         renamed_ = true;
         return 0;
+    }
+
+    int StampAndClose(FileStamp* stamp) {
+        if (stamp) {
+            struct stat info;
+            *stamp = ::fstat(fd_, &info) == 0 ? FileStampOf(info) : FileStamp{};
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        // Some file systems report a failed write-back only here.
+        return ::close(fd) == 0 ? 0 : errno;
     }
 
 private:
@@ -235,7 +244,7 @@ bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name) 
     return true;
 }
 
-void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
+void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, FileStamp* written) {
     const QString replaced = ReplacedPath(fileName);
     const QByteArray target = QFile::encodeName(replaced);
     const QByteArray folder = QFile::encodeName(QFileInfo(replaced).absolutePath());
@@ -258,10 +267,16 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
         error = temporary.WriteAll(bytes);
     }
     if (error == 0) {
-        error = temporary.SyncAndClose();
+        error = temporary.Sync();
     }
     if (error == 0) {
         error = temporary.RenameTo(target);
+    }
+    if (error == 0) {
+        auto hook = afterRename.load();
+        error = hook ? hook() : 0;
+        const int closed = temporary.StampAndClose(written);
+        error = error != 0 ? error : closed;
     }
     if (error == 0) {
         error = SyncFolder(folder);
@@ -274,5 +289,8 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
 namespace AtomicFileSeam {
 void SetBeforeSync(void (*hook)()) {
     beforeSync.store(hook);
+}
+void SetAfterRename(int (*hook)()) {
+    afterRename.store(hook);
 }
 } // namespace AtomicFileSeam

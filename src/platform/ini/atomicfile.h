@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct FileStamp;
+
 // The new content is written to a temporary file of a name no other write
 // uses, "<target>.XXXXXX.tmp~" with six random letters or digits, in the
 // target's folder so that the final rename stays on one file system. Whether
@@ -13,21 +15,32 @@
 bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name);
 
 // Writes `bytes` to a temporary file, flushes it to disk, renames it over
-// `fileName` and flushes the folder. A symbolic link to an existing file is
-// followed: that file is replaced and the link stays. An existing target keeps its
-// permission bits; one the user cannot write to is not replaced.
+// `fileName`, closes it and flushes the folder. A symbolic link to an existing
+// file is followed: that file is replaced and the link stays. An existing target
+// keeps its permission bits; one the user cannot write to is not replaced.
+// `written`, when given, receives the stamp of the new file.
 //
 // The first write of a target in a run also removes the temporary files that
 // earlier runs left beside it when they were killed mid-write; never one that a
-// live write holds (each write locks its own), nor one made since this run began.
+// live write holds (each write locks its own until it has been renamed), nor one
+// made since this run began.
 //
-// Throws EFCreateError naming `fileName` when any step fails, after removing the
-// temporary file; the old file is then untouched.
-void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
+// Throws EFCreateError naming `fileName` when any step fails. A failure before
+// the rename removes the temporary file and leaves the old file untouched. A
+// failure after it (closing the new file, flushing the folder) leaves the new
+// content in place under `fileName`, but not known to be safe on disk: the
+// caller must not count it as stored, and should write it again.
+void WriteFileAtomically(const QString& fileName, QByteArrayView bytes,
+                         FileStamp* written = nullptr);
 
 namespace AtomicFileSeam {
 // Benchmarks and tests: called on the writing thread just before each written
 // file is flushed to disk, to stand in for a slow disk or to count the files
 // written. nullptr (the default) turns it off. Set it while nothing is written.
 void SetBeforeSync(void (*hook)());
+// Tests: called after the rename, while the new file is still open, in place
+// of nothing; a result other than 0 stands for the error number of a failed
+// flush of the folder (a fault no real file system here can be made to show).
+// nullptr (the default) turns it off.
+void SetAfterRename(int (*hook)());
 } // namespace AtomicFileSeam

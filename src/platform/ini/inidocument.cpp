@@ -2,6 +2,9 @@
 
 #include "inivalue.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 namespace {
 
 QString SectionKey(const QString& name) {
@@ -66,11 +69,12 @@ int IniDocument::OpenBlock(QString header, const QString& name) {
         section = *found;
     } else {
         section = int(sections_.size());
-        sections_.push_back(Section{name, {}, 0});
+        sections_.push_back(Section{name, {}, 0, {}});
         sectionIndex_.insert(lowerName, section);
     }
     blocks_.push_back(Block{std::move(header), section, {}});
     sections_[section].lastBlock = int(blocks_.size() - 1);
+    sections_[section].blocks.push_back(int(blocks_.size() - 1));
     return section;
 }
 
@@ -132,6 +136,32 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
 bool IniDocument::HasKeys(const QString& section) const {
     const int index = FindSection(section);
     return index >= 0 && !sections_[index].keys.isEmpty();
+}
+
+void IniDocument::ForEachValue(
+    const QString& section,
+    const std::function<void(QStringView key, QStringView value)>& visit) const {
+    const int index = FindSection(section);
+    if (index < 0) {
+        return;
+    }
+    QVarLengthArray<QStringView, 16> seen;
+    for (const int b : sections_[index].blocks) {
+        for (const Line& line : blocks_[b].lines) {
+            if (line.equalsAt < 0) {
+                continue;
+            }
+            const QStringView key = TrimIniBlanks(QStringView(line.text).first(line.equalsAt));
+            const bool repeated = std::any_of(seen.begin(), seen.end(), [key](QStringView other) {
+                return other.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (repeated) {
+                continue;
+            }
+            seen.append(key);
+            visit(key, QStringView(line.text).sliced(line.valueStart, line.valueLength));
+        }
+    }
 }
 
 QStringList IniDocument::SectionNames() const {

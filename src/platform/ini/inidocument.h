@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     bool SetValue(const QString& section, const QString& key, const QString& value);
 
     bool HasKeys(const QString& section) const;
+    // Every key of a section with its value, each key once (its first
+    // appearance), in their order: one pass over the section's lines.
+    void ForEachValue(const QString& section,
+                      const std::function<void(QStringView key, QStringView value)>& visit) const;
     // Every section with a header, in the order of first appearance, spelled as
     // its first header spells it.
     QStringList SectionNames() const;
@@ -58,6 +63,7 @@ private:
         QString name;
         QHash<QString, LineRef> keys; // lower-cased key -> line of its first occurrence
         int lastBlock;                // new keys go there
+        std::vector<int> blocks;      // every block of the section, in order
     };
 
     void AddLine(QStringView line);

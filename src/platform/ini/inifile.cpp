@@ -33,6 +33,10 @@ TIniFile::TIniFile(QString fileName, Mode mode)
       // A fresh file replaces the old one even when nothing is written to it.
       changed_(mode == Mode::Fresh) {}
 
+TIniFile::TIniFile(QString fileName, const QByteArray& content)
+    : fileName_(std::move(fileName)),
+      document_(std::make_unique<IniDocument>(DecodeIniBytes(content))), changed_(false) {}
+
 TIniFile::~TIniFile() = default;
 
 const QString& TIniFile::FileName() const {
@@ -77,6 +81,12 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool TIniFile::SectionExists(const QString& section) const {
     return document_->HasKeys(section);
+}
+
+void TIniFile::ReadSectionValues(
+    const QString& section,
+    const std::function<void(QStringView key, QStringView value)>& visit) const {
+    document_->ForEachValue(section, visit);
 }
 
 QStringList TIniFile::ReadSections() const {

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IniDocument;
@@ -30,6 +31,8 @@ public:
     enum class Mode { Load, Fresh };
 
     explicit TIniFile(QString fileName, Mode mode = Mode::Load);
+    // As if the file held `content` (bytes read beforehand).
+    TIniFile(QString fileName, const QByteArray& content);
     // Never writes: pending changes are stored only by UpdateFile(), so that a
     // failure to store them reaches the caller as an exception.
     ~TIniFile();
@@ -52,7 +55,15 @@ public:
 
     // True when the section holds at least one key.
     bool SectionExists(const QString& section) const;
+    // Every key of a section with its value as ReadString gives it, each key
+    // once, in that order; quicker than reading the keys one by one.
+    void
+    ReadSectionValues(const QString& section,
+                      const std::function<void(QStringView key, QStringView value)>& visit) const;
     QStringList ReadSections() const;
+
+    // Whether a write changed a value since the file was read or last stored.
+    bool Modified() const { return changed_; }
 
     // The whole file as UpdateFile() stores it.
     QByteArray Content() const;

@@ -1,0 +1,155 @@
+// Changes that other programs make to the program's files while it runs: a
+// sync service bringing the notes of another computer, a text editor. The
+// data folder is watched (filewatch.h); once a changed file is still, the
+// data file and the settings file are read and merged on the saving thread
+// (autosave.h), and what the merge brought in is shown here: notes changed in
+// place, new ones made, removed ones deleted onto the undelete stack, the
+// settings applied. The palette is read again.
+//
+// A merged state is shown only to notes as they were when it was taken; if a
+// change was made here meanwhile, the files are merged again first. While the
+// editor is open it waits: the editor's OK is a change made here.
+
+#include "formmain.h"
+
+#include "application.h"
+#include "errorbox.h"
+#include "filewatch.h"
+#include "formedit.h"
+#include "formhusen.h"
+#include "husen.h"
+#include "memoouter.h"
+#include "sysutils.h"
+#include "timer.h"
+#include "windowstack.h"
+
+#include <QElapsedTimer>
+
+void TFormMain::WatchFiles() {
+    FileWatch =
+        new TFileWatch(Application->DataFolder(),
+                       {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
+                        ExtractFileName(PaletteFileName())},
+                       this);
+    FileWatch->OnStill = [this] { FilesMayHaveChanged(); };
+}
+
+void TFormMain::FilesMayHaveChanged() {
+    if (!HusenList || !AutoSave)
+        return;
+    // The saves' own writes leave the stamps they know.
+    for (const QString& fileName : {DataFileName(), SettingsFileName()})
+        if (StampOf(fileName) != AutoSave->KnownStamp(fileName)) {
+            AutoSave->Check();
+            break;
+        }
+    // A palette removed meanwhile stays as it was read.
+    const FileStamp palette = StampOf(PaletteFileName());
+    if (FormOuterTop && palette.exists && palette != FormOuterTop->PaletteStamp)
+        FormOuterTop->ReadPalette();
+}
+
+void TFormMain::Merged(const std::shared_ptr<const TMergedState>& merged) {
+    // Told at once, even while the editor is open.
+    if (!merged->Notice.isEmpty())
+        Application->Post(this, [notice = merged->Notice] { ErrorBox::ShowNotice(notice); });
+    // A later state includes what an earlier one that still waits brought.
+    mergedWaiting_ = merged;
+    ShowMerged();
+}
+
+void TFormMain::ShowMerged() {
+    if (!mergedWaiting_ || !HusenList || !AutoSave)
+        return;
+    if (FormEdit && FormEdit->Visible())
+        return;
+    const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
+    std::vector<THusenList::TNoteToDraw> toDraw;
+    bool currentTouched = false;
+    // Changed here since it was taken: merged again, with that change, by
+    // the save that the change brings (a drag's only at its end, so that the
+    // note stays under the pointer meanwhile), or now when none waits.
+    if (HusenList->ChangeCount != merged->FromChanges ||
+        !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
+        if (!AutoSave->Pending())
+            AutoSave->Check();
+        return;
+    }
+    if (currentTouched)
+        HideOuters();
+    toDraw_.insert(toDraw_.end(), toDraw.begin(), toDraw.end());
+    if (!drawPosted_)
+        DrawMergedNotes();
+    if (merged->Settings != merged->FromSettings)
+        ApplySettings(merged->FromSettings, merged->Settings);
+    AutoSave->Took(merged->Version);
+}
+
+// Drawing many notes takes a while (a tenth of a millisecond and more each);
+// done a slice at a time, the interface goes on answering meanwhile.
+void TFormMain::DrawMergedNotes() {
+    constexpr int SliceMs = 8;
+    drawPosted_ = false;
+    if (!HusenList) {
+        toDraw_.clear();
+        drawn_ = 0;
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    QStringList failures;
+    {
+        // The notes that appear, appear together.
+        WindowStack::Batch batch;
+        while (drawn_ < toDraw_.size() && slice.elapsed() < SliceMs) {
+            try {
+                THusenList::DrawMerged(toDraw_[drawn_]);
+            } catch (const std::exception& error) {
+                failures << QString::fromUtf8(error.what());
+            }
+            ++drawn_;
+        }
+    }
+    if (drawn_ < toDraw_.size()) {
+        // A timer, not a posted call: posted calls would run back to back,
+        // before the input and the paints that wait.
+        if (!drawTimer_) {
+            drawTimer_ = new TTimer(this);
+            drawTimer_->SetInterval(0);
+            drawTimer_->OnTimer = [this] {
+                drawTimer_->SetEnabled(false);
+                DrawMergedNotes();
+            };
+        }
+        drawPosted_ = true;
+        drawTimer_->SetEnabled(true);
+    } else {
+        toDraw_.clear();
+        drawn_ = 0;
+    }
+    if (!failures.isEmpty())
+        ErrorBox::Show(QStringLiteral("Some notes that another program changed cannot be "
+                                      "shown:\n%1")
+                           .arg(failures.join(QLatin1Char('\n'))));
+}
+
+void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to) {
+    HusenList->BorderWidth = to.BorderWidth;
+    HusenList->EnableGrid = to.EnableGrid;
+    HusenList->GridSize = to.GridSize;
+    HusenList->SetAllWorkspaces(to.AllWorkspaces);
+    SetLocked(to.Lock);
+    if (to.HusenSpace != from.HusenSpace) {
+        // The margin is part of every note's picture.
+        HusenList->HusenSpace = to.HusenSpace;
+        for (int i = 0; i < HusenList->Count(); ++i) {
+            TFormHusen* form = HusenList->GetNote(i)->Form;
+            if (form->Visible()) {
+                form->Render();
+                form->Invalidate();
+            }
+        }
+    }
+    if (to.Lock != from.Lock)
+        HideOuters();
+}

@@ -1,0 +1,175 @@
+# Another program changes the notes folder while the program runs: this
+# script plays it (a sync service that replaces data.txt, an editor that
+# rewrites it in place, a user who removes it or takes its permissions away).
+# Each change shows within a few seconds, the notes that did not change keep
+# their windows, a drag here and a change there both end up in the file, the
+# settings follow the file, a vanished data file is written again by the next
+# save, and one that cannot be read is reported and left as it is.
+source "$(dirname "$0")/lib.sh"
+e2e_require xclip setpriv
+
+e2e_start_display --no-strut
+
+section() { # section N ID X Y TEXT [COLOR]
+  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=%s\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\nid=%s\r\n' \
+    "$1" "$3" "$4" "${6:-16777215}" "$5" "$2"
+}
+# replace FILE: what is on standard input replaces FILE the way a sync
+# service does it, whole, by a rename.
+replace() { cat >"$1.sync-tmp"; mv -f "$1.sync-tmp" "$1"; }
+
+section 0 aaaa 200 300 first >"$E2E_TMP/data.txt"
+section 1 bbbb 500 300 second >>"$E2E_TMP/data.txt"
+e2e_start_program "$E2E_TMP/data.txt"
+data="$E2E_APP/data.txt"
+
+# The window with its top-left corner at X Y, if any.
+note_at() {
+  local w
+  for w in $(e2e_windows FormHusen); do
+    set -- "$1" "$2" $(e2e_geometry "$w")
+    [ "$3" = "$1" ] && [ "$4" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 0
+}
+# expect_note X Y [ID]: polls until a note stands at X Y (and is window ID).
+expect_note() {
+  check() {
+    local w; w=$(note_at "$1" "$2")
+    [ -n "$w" ] || { echo "no note at $1,$2"; return 0; }
+    [ -z "${3:-}" ] || [ "$w" = "$3" ] || echo "the note at $1,$2 is a new window $w, not $3"
+  }
+  e2e_expect "a note at $1,$2" check "$@"
+}
+note_count() { e2e_window_count FormHusen; }
+expect_count() { check_count() { [ "$(note_count)" = "$1" ] || echo "$(note_count) notes shown, not $1"; }; e2e_expect "$1 notes" check_count "$1"; }
+stored() { tr -d '\r' <"$data" | awk -v s="[$1]" -v k="$2" '/^\[/{in_s = $0 == s; next} in_s && index($0, k "=") == 1 {print substr($0, length(k) + 2)}'; }
+stored_id_value() { # stored_id_value ID KEY: the value of KEY in the section holding id=ID
+  tr -d '\r' <"$data" | awk -v id="$1" -v k="$2" '/^\[/{if (found) exit; v = ""; next} index($0, "id=") == 1 && substr($0, 4) == id {found = 1} index($0, k "=") == 1 {v = substr($0, length(k) + 2)} END {if (found) print v}'
+}
+expect_stored() { # expect_stored ID KEY VALUE
+  check_stored() { local v; v=$(stored_id_value "$1" "$2"); [ "$v" = "$3" ] || echo "data.txt has $2=$v for note $1, not $3"; }
+  e2e_expect "note $1 stored with $2=$3" check_stored "$@"
+}
+
+expect_note 200 300
+expect_note 500 300
+first=$(note_at 200 300) second=$(note_at 500 300)
+
+# --- replaced whole: the second note moves and gets new text; the first one
+# keeps its window and its place in the stack.
+# The two windows in stacking order, bottom first.
+pair_order() { local w; for w in $1; do case $w in "$(printf '0x%x' "$first")"|"$(printf '0x%x' "$second")") echo "$w" ;; esac; done; }
+stack_before=$(e2e_stacking)
+{ section 0 aaaa 200 300 first; section 1 bbbb 600 300 "second, edited there"; } | replace "$data"
+expect_note 600 300 "$second"
+expect_note 200 300 "$first"
+[ "$(pair_order "$stack_before")" = "$(pair_order "$(e2e_stacking)")" ] ||
+  fail "the notes were restacked: before '$stack_before', after '$(e2e_stacking)'"
+note "a data file replaced by another program shows: the note moved in its own window, nothing restacked"
+
+# --- rewritten in place: a third note appears, the first one is recoloured.
+{ section 0 aaaa 200 300 first 8454143; section 1 bbbb 600 300 "second, edited there"; section 2 cccc 200 500 third; } >"$data"
+expect_note 200 500
+pixel_is() { [ "$(e2e_pixel 205 305)" = "$1" ] || echo "the first note shows $(e2e_pixel 205 305), not $1"; }
+e2e_expect "the first note light yellow" pixel_is "255 255 128"
+expect_note 200 300 "$first"
+note "a data file rewritten in place shows: a new note, a recoloured one"
+
+# drag_note X Y DX DY: drags the note whose corner is at X Y by DX DY. The
+# grid (10) keeps multiples of 10 where they are.
+some_outer() { e2e_learn_outer_ids && [ "$(e2e_outer_count)" -gt 0 ]; }
+drag_note() {
+  local x=$(($1 + 20)) y=$(($2 + 10)) i
+  # Hovered (its tool windows show), then pressed (they go): the program has
+  # seen the pointer on the note before the moves begin.
+  e2e_wait_for "the tool windows to go" e2e_no_outer
+  e2e_hover "$x" "$y"
+  e2e_wait_for "the tool windows of the note at $1,$2" some_outer
+  xdotool mousedown 1
+  e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
+  for i in 1 2 3 4 5; do xdotool mousemove $((x + $3 * i / 5)) $((y + $4 * i / 5)); sleep 0.05; done
+  [ -z "${DURING_DRAG:-}" ] || eval "$DURING_DRAG"
+  xdotool mouseup 1
+  xdotool mousemove 900 700
+}
+
+# --- a change there, then a drag here: both in the file.
+{ section 0 aaaa 200 300 "first, edited there" 8454143; section 1 bbbb 600 300 "second, edited there"; section 2 cccc 200 500 third; } | replace "$data"
+sleep 1
+drag_note 200 500 100 0
+expect_note 300 500
+expect_stored cccc x 300
+expect_stored aaaa text "first, edited there"
+note "a change there, then a drag here: both are in data.txt"
+
+# --- a drag here and a change there at once: nothing is lost.
+DURING_DRAG='{ section 0 aaaa 200 300 "first, edited there" 8454143; section 1 bbbb 600 300 "second, edited there again"; section 2 cccc 300 500 third; } | replace "$data"' \
+  drag_note 200 300 0 100
+expect_note 200 400 "$first"
+expect_stored aaaa y 400
+expect_stored bbbb text "second, edited there again"
+sleep 2
+[ "$(stored_id_value aaaa y)" = 400 ] && [ "$(stored_id_value bbbb text)" = "second, edited there again" ] ||
+  fail "a save after the merge lost a side: $(tr -d '\r' <"$data" | tr '\n' ' ')"
+note "a drag here and a change there at once: both are in data.txt"
+
+# --- the settings from outside: the lock, and a coarser grid.
+printf '[Settings]\r\nHusenSpace=5\r\nBorderWidth=5\r\nEnableGrid=1\r\nGridSize=50\r\nLock=1\r\n' | replace "$E2E_APP/wrenpad.ini"
+# Locked, a hovered note calls the lock button alone (the drags above have
+# shown every tool window once, so their ids are known).
+e2e_learn_outer_ids || fail "the tool windows were never shown"
+lock_alone() {
+  xdotool mousemove 900 700; sleep 0.1; xdotool mousemove 620 310; sleep 0.3
+  [ "$(e2e_outer_count)" = 1 ] && e2e_lock_shown || echo "$(e2e_outer_count) tool windows around the hovered note"
+}
+e2e_expect "the lock from wrenpad.ini: the lock button alone" lock_alone
+drag_note 600 300 60 60
+expect_note 650 350 "$second"   # 660,360 on a grid of 50
+expect_stored bbbb x 650
+note "settings changed from outside apply: the lock, the grid"
+
+# --- a vanished data file is not "no notes".
+rm -f "$data"
+sleep 1.5
+expect_count 3
+[ ! -e "$data" ] || fail "data.txt came back without a change here"
+drag_note 650 350 100 0
+expect_note 750 350 "$second"
+expect_stored bbbb x 750
+expect_stored cccc x 300
+note "a vanished data.txt keeps the notes; the next change writes it again"
+
+# --- a data file that cannot be read: reported at start, never replaced, and
+# read once it can be. Folder permissions do not stop root: the program then
+# runs without the capabilities that override them.
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+chmod 200 "$data"
+before=$(md5sum <"$data")
+launch=""
+[ "$(id -u)" != 0 ] || launch="setpriv --bounding-set=-dac_override,-dac_read_search --"
+E2E_WAIT_FOR_TRAY=0 E2E_LAUNCH="$launch" e2e_start_program
+error_box() { local w; for w in $(e2e_windows Wrenpad); do set -- $(e2e_geometry "$w"); [ "$3" -gt 60 ] && echo "$w"; done; return 0; }
+box_up() { [ -n "$(error_box)" ]; }
+e2e_wait_for "the error box naming the unreadable data file" box_up
+# Its first line, selected with a triple click and read back.
+set -- $(e2e_geometry "$(error_box | head -n1)")
+xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
+sleep 0.3
+text=$(xclip -o -selection primary)
+[[ $text == *"$data"*"Permission denied"* ]] || fail "the error box says '$text'"
+xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+no_box() { [ -z "$(error_box)" ]; }
+e2e_wait_for "the error box to close" no_box
+e2e_wait_for "the tray icon" e2e_tray_icon_present
+[ "$(note_count)" = 0 ] || fail "notes shown from a file that cannot be read"
+[ "$(md5sum <"$data")" = "$before" ] || fail "the unreadable data.txt was changed"
+chmod 600 "$data"
+expect_count 3
+[ "$(md5sum <"$data")" = "$before" ] || fail "reading data.txt again changed it"
+note "an unreadable data.txt is reported, left as it is, and read once it can be"
+
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+e2e_pass

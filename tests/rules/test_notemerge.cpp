@@ -1,0 +1,259 @@
+// Merging the notes held here with a data file changed by another program:
+// one table of cases, each with the file as last read or written (base), the
+// notes here (mine) and the file now (theirs).
+//
+// A note is written as its id ("-" for none) followed by what differs from a
+// plain note: x, y, w, h, color, alpha, font, size, text, aa, at (the time of
+// last change), and "+key" for a key the program does not use.
+
+#include "notemerge.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TSettingsRecord)
+
+namespace {
+
+TNoteRecord Parse(const QString& spec) {
+    TNoteRecord note;
+    note.Width = 178;
+    note.Height = 33;
+    note.FontSize = 8;
+    note.FontName = "Tahoma";
+    const QStringList words = spec.split(' ', Qt::SkipEmptyParts);
+    note.Id = words.value(0) == "-" ? QString() : words.value(0);
+    for (const QString& word : words.mid(1)) {
+        const QString key = word.section('=', 0, 0);
+        const QString value = word.section('=', 1);
+        if (key.startsWith('+'))
+            note.Extra.append({key.mid(1), value});
+        else if (key == "x")
+            note.Left = value.toInt();
+        else if (key == "y")
+            note.Top = value.toInt();
+        else if (key == "w")
+            note.Width = value.toInt();
+        else if (key == "h")
+            note.Height = value.toInt();
+        else if (key == "color")
+            note.Color = value.toInt();
+        else if (key == "alpha")
+            note.Alpha = value.toInt();
+        else if (key == "font")
+            note.FontName = value;
+        else if (key == "size")
+            note.FontSize = value.toInt();
+        else if (key == "text")
+            note.Lines = value.split('|');
+        else if (key == "aa")
+            note.AntiAlias = value == "1";
+        else if (key == "at")
+            note.ChangedAt = value.toLongLong();
+        else
+            qFatal("unknown word in a note: %s", qPrintable(word));
+    }
+    return note;
+}
+
+std::vector<TNoteRecord> Notes(const QStringList& specs) {
+    std::vector<TNoteRecord> notes;
+    for (const QString& spec : specs)
+        notes.push_back(Parse(spec));
+    return notes;
+}
+
+// The notation again, each field in one order, for readable comparisons.
+QStringList Describe(const std::vector<TNoteRecord>& notes) {
+    const TNoteRecord plain = Parse("-");
+    QStringList lines;
+    for (const TNoteRecord& note : notes) {
+        QStringList words{note.Id.isEmpty() ? "-" : note.Id};
+        auto add = [&](const char* key, auto value, auto plainValue) {
+            if (value != plainValue)
+                words << QString("%1=%2").arg(key).arg(value);
+        };
+        add("x", note.Left, plain.Left);
+        add("y", note.Top, plain.Top);
+        add("w", note.Width, plain.Width);
+        add("h", note.Height, plain.Height);
+        add("color", note.Color, plain.Color);
+        add("alpha", note.Alpha, plain.Alpha);
+        add("font", note.FontName, plain.FontName);
+        add("size", note.FontSize, plain.FontSize);
+        add("text", note.Lines.join('|'), plain.Lines.join('|'));
+        add("aa", int(note.AntiAlias), int(plain.AntiAlias));
+        add("at", note.ChangedAt, plain.ChangedAt);
+        for (const auto& [key, value] : note.Extra)
+            words << QString("+%1=%2").arg(key, value);
+        lines << words.join(' ');
+    }
+    return lines;
+}
+
+QStringList Described(const QStringList& specs) {
+    return Describe(Notes(specs));
+}
+
+} // namespace
+
+class TestNoteMerge : public QObject {
+    Q_OBJECT
+
+private slots:
+    void merge_data() {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QStringList>("mine");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("merged");
+        QTest::addColumn<QStringList>("conflicts");
+        QTest::addColumn<bool>("sameAsTheirs");
+        using L = QStringList;
+
+        QTest::newRow("nothing changed")
+            << L{"a text=1"} << L{"a text=1"} << L{"a text=1"} << L{"a text=1"} << L{} << true;
+        QTest::newRow("changed here only")
+            << L{"a text=1"} << L{"a text=2"} << L{"a text=1"} << L{"a text=2"} << L{} << false;
+        QTest::newRow("changed there only")
+            << L{"a text=1"} << L{"a text=1"} << L{"a text=2"} << L{"a text=2"} << L{} << true;
+        QTest::newRow("changed alike on both sides")
+            << L{"a x=1"} << L{"a x=5"} << L{"a x=5"} << L{"a x=5"} << L{} << true;
+        QTest::newRow("changed on both sides in different respects")
+            << L{"a text=1"} << L{"a text=1 x=50 y=60"} << L{"a text=new color=255"}
+            << L{"a x=50 y=60 text=new color=255"} << L{} << false;
+        QTest::newRow("changed on both sides in the same respect")
+            << L{"a text=1", "b"} << L{"a text=here", "b"} << L{"a text=there", "b"}
+            << L{"a text=here", "b"} << L{"a text=there"} << false;
+        QTest::newRow("a conflict in one respect, the other respects merged")
+            << L{"a text=1"} << L{"a text=here x=5"} << L{"a text=there color=9"}
+            << L{"a x=5 color=9 text=here"} << L{"a color=9 text=there"} << false;
+        QTest::newRow("the place is one respect: x here, y there")
+            << L{"a x=1 y=1"} << L{"a x=2 y=1"} << L{"a x=1 y=3"} << L{"a x=2 y=1"}
+            << L{"a x=1 y=3"} << false;
+
+        QTest::newRow("added here")
+            << L{"a"} << L{"a", "b"} << L{"a"} << L{"a", "b"} << L{} << false;
+        QTest::newRow("added there")
+            << L{"a"} << L{"a"} << L{"a", "c"} << L{"a", "c"} << L{} << true;
+        QTest::newRow("added on both sides: each after its neighbour")
+            << L{"a", "z"} << L{"a", "b", "z"} << L{"a", "z", "c"} << L{"a", "b", "z", "c"} << L{}
+            << false;
+        QTest::newRow("added here before every other note")
+            << L{"a"} << L{"n", "a"} << L{"a"} << L{"n", "a"} << L{} << false;
+        QTest::newRow("added on both sides with one id, differently")
+            << L{} << L{"a text=1"} << L{"a text=2"} << L{"a text=1"} << L{"a text=2"} << false;
+
+        QTest::newRow("deleted here, unchanged there")
+            << L{"a", "b"} << L{"a"} << L{"a", "b"} << L{"a"} << L{} << false;
+        QTest::newRow("deleted there, unchanged here")
+            << L{"a", "b"} << L{"a", "b"} << L{"a"} << L{"a"} << L{} << true;
+        QTest::newRow("deleted here, changed there: kept as changed")
+            << L{"a", "b"} << L{"a"} << L{"a", "b text=2"} << L{"a", "b text=2"} << L{} << true;
+        QTest::newRow("deleted there, changed here: kept as changed")
+            << L{"a", "b", "c"} << L{"a", "b text=2", "c"} << L{"a", "c"} << L{"a", "b text=2", "c"}
+            << L{} << false;
+        QTest::newRow("deleted on both sides")
+            << L{"a", "b"} << L{"a"} << L{"a"} << L{"a"} << L{} << true;
+        QTest::newRow("every note deleted there")
+            << L{"a", "b"} << L{"a", "b"} << L{} << L{} << L{} << true;
+        QTest::newRow("no base: everything is added")
+            << L{} << L{"a"} << L{"b"} << L{"a", "b"} << L{} << false;
+
+        QTest::newRow("the order there is kept; a note added here follows its neighbour")
+            << L{"a", "b", "c"} << L{"a", "n", "b", "c"} << L{"c", "a", "b"}
+            << L{"c", "a", "n", "b"} << L{} << false;
+
+        QTest::newRow("without ids: unchanged notes are found by their content")
+            << L{"a text=1", "b text=2"} << L{"a text=1", "b text=2"} << L{"- text=1", "- text=2"}
+            << L{"a text=1", "b text=2"} << L{} << true;
+        QTest::newRow("without ids: a note moved there is found by its text")
+            << L{"a text=1", "b text=2"} << L{"a text=1", "b text=2"}
+            << L{"- text=1 x=40", "- text=2"} << L{"a text=1 x=40", "b text=2"} << L{} << true;
+        QTest::newRow("without ids: a note moved there and changed here keeps both")
+            << L{"a text=1"} << L{"a text=1 color=7"} << L{"- text=1 x=40"}
+            << L{"a text=1 x=40 color=7"} << L{} << false;
+        QTest::newRow("without ids: a note edited there is new, its old version deleted")
+            << L{"a text=1", "b text=2"} << L{"a text=1", "b text=2"} << L{"- text=1", "- text=3"}
+            << L{"a text=1", "- text=3"} << L{} << true;
+        QTest::newRow("without ids: edited there and moved here, both kept")
+            << L{"a text=1", "b text=2"} << L{"a text=1", "b text=2 x=9"}
+            << L{"- text=1", "- text=3"} << L{"a text=1", "b x=9 text=2", "- text=3"} << L{}
+            << false;
+        QTest::newRow("without ids: two alike notes each find one")
+            << L{"a text=x", "b text=x y=9"} << L{"a text=x", "b text=x y=9"}
+            << L{"- text=x y=9", "- text=x"} << L{"b text=x y=9", "a text=x"} << L{} << true;
+        QTest::newRow("without ids: the exact match wins over the same text")
+            << L{"a text=x x=1", "b text=x x=2"} << L{"a text=x x=1", "b text=x x=2"}
+            << L{"- text=x x=2"} << L{"b text=x x=2"} << L{} << true;
+        QTest::newRow("an id used twice: the second is a note without one")
+            << L{"a text=1"} << L{"a text=1"} << L{"a text=1", "a text=1"}
+            << L{"a text=1", "- text=1"} << L{} << false;
+
+        QTest::newRow("time of last change only, on both sides: the later, no conflict")
+            << L{"a text=1 at=10"} << L{"a text=1 at=30"} << L{"a text=1 at=20"}
+            << L{"a text=1 at=30"} << L{} << false;
+        QTest::newRow("changed there, stamped later there: their text and time")
+            << L{"a text=1 at=10"} << L{"a text=1 at=10"} << L{"a text=2 at=20"}
+            << L{"a text=2 at=20"} << L{} << true;
+        QTest::newRow("moved here, edited there: both changes, the later time")
+            << L{"a text=1 at=10"} << L{"a text=1 x=5 at=40"} << L{"a text=2 at=20"}
+            << L{"a x=5 text=2 at=40"} << L{} << false;
+        QTest::newRow("a conflict: this side's text with the later time, the copy as it was there")
+            << L{"a text=1 at=10"} << L{"a text=here at=20"} << L{"a text=there at=30"}
+            << L{"a text=here at=30"} << L{"a text=there at=30"} << false;
+        QTest::newRow("deleted here, only stamped there: deleted")
+            << L{"a", "b at=10"} << L{"a"} << L{"a", "b at=20"} << L{"a"} << L{} << false;
+        QTest::newRow("without ids: a note found by its content whatever its time")
+            << L{"a text=1 at=10"} << L{"a text=1 at=10"} << L{"- text=1 at=20"}
+            << L{"a text=1 at=20"} << L{} << true;
+
+        QTest::newRow("keys not used here: kept, merged key by key")
+            << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=1 +j=5"} << L{"a +k=2 +j=5"} << L{} << false;
+        QTest::newRow("keys not used here: changed on both sides")
+            << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=3"} << L{"a +k=2"} << L{"a +k=3"} << false;
+        QTest::newRow("keys not used here: dropped there")
+            << L{"a +k=1 text=1"} << L{"a +k=1 text=1"} << L{"a text=1"} << L{"a text=1"} << L{}
+            << true;
+    }
+    void merge() {
+        QFETCH(QStringList, base);
+        QFETCH(QStringList, mine);
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, merged);
+        QFETCH(QStringList, conflicts);
+        QFETCH(bool, sameAsTheirs);
+        const NoteMerge result = MergeNotes(Notes(base), Notes(mine), Notes(theirs));
+        QCOMPARE(Describe(result.Notes), Described(merged));
+        QCOMPARE(Describe(result.Conflicts), Described(conflicts));
+        QCOMPARE(result.SameAsTheirs, sameAsTheirs);
+    }
+
+    void settingsKeyByKey_data() {
+        QTest::addColumn<TSettingsRecord>("mine");
+        QTest::addColumn<TSettingsRecord>("theirs");
+        QTest::addColumn<TSettingsRecord>("merged");
+        const TSettingsRecord base{5, 5, true, 10, false};
+        QTest::newRow("unchanged") << base << base << base;
+        QTest::newRow("here and there, other keys")
+            << TSettingsRecord{9, 5, true, 10, false} << TSettingsRecord{5, 5, true, 20, true}
+            << TSettingsRecord{9, 5, true, 20, true};
+        QTest::newRow("one key on both sides: here wins")
+            << TSettingsRecord{9, 5, true, 10, false} << TSettingsRecord{7, 6, true, 10, false}
+            << TSettingsRecord{9, 6, true, 10, false};
+        QTest::newRow("there only") << base << TSettingsRecord{5, 5, false, 0, false}
+                                    << TSettingsRecord{5, 5, false, 0, false};
+        QTest::newRow("workspace switch off there, lock on here")
+            << TSettingsRecord{5, 5, true, 10, true, true}
+            << TSettingsRecord{5, 5, true, 10, false, false}
+            << TSettingsRecord{5, 5, true, 10, true, false};
+    }
+    void settingsKeyByKey() {
+        QFETCH(TSettingsRecord, mine);
+        QFETCH(TSettingsRecord, theirs);
+        QFETCH(TSettingsRecord, merged);
+        const TSettingsRecord result = MergeSettings({5, 5, true, 10, false}, mine, theirs);
+        QVERIFY(result == merged);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestNoteMerge)
+#include "test_notemerge.moc"
