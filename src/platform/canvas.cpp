@@ -1,24 +1,38 @@
 #include "canvas.h"
 
 #include "bitmap.h"
+#include "devicepixels.h"
 #include "syscolors.h"
 
 #include <QFontMetrics>
 
-void TCanvas::Attach(QPaintDevice* device) {
+namespace {
+// The logical pixels from a to b, both included, in either order.
+QRect Between(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+} // namespace
+
+void TCanvas::Attach(QPaintDevice* device, qreal ratio) {
     Detach();
     device_ = device;
+    ratio_ = ratio;
 }
 
-void TCanvas::AttachPainter(QPainter* painter) {
+void TCanvas::AttachPainter(QPainter* painter, qreal ratio) {
     Detach();
     external_ = painter;
+    ratio_ = ratio;
+    if (ratio != 1)
+        painter->setWorldTransform(QTransform::fromScale(ratio, ratio));
 }
 
 void TCanvas::Detach() {
     Finish();
     device_ = nullptr;
     external_ = nullptr;
+    ratio_ = 1;
 }
 
 void TCanvas::Finish() {
@@ -30,9 +44,23 @@ QPainter* TCanvas::Painter() {
         return external_;
     if (!device_)
         return nullptr;
-    if (!own_)
+    if (!own_) {
         own_ = std::make_unique<QPainter>(device_);
+        if (ratio_ != 1)
+            own_->scale(ratio_, ratio_);
+    }
     return own_.get();
+}
+
+void TCanvas::FillDevice(QPainter* p, const QRect& rect, const QBrush& brush) {
+    if (ratio_ == 1) {
+        p->fillRect(rect, brush);
+        return;
+    }
+    p->save();
+    p->resetTransform();
+    p->fillRect(DeviceRect(rect, ratio_), brush);
+    p->restore();
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
@@ -48,10 +76,10 @@ void TCanvas::FillRect(const QRect& rect) {
         // A hatch paints only its lines; the background between them stays.
         p->save();
         p->setBackgroundMode(Qt::TransparentMode);
-        p->fillRect(rect, QBrush(color, Qt::BDiagPattern));
+        FillDevice(p, rect, QBrush(color, Qt::BDiagPattern));
         p->restore();
     } else {
-        p->fillRect(rect, color);
+        FillDevice(p, rect, color);
     }
 }
 
@@ -69,10 +97,26 @@ void TCanvas::Polyline(const std::vector<QPoint>& points) {
     QPainter* p = Painter();
     if (!p || Pen.Style == psClear || points.empty())
         return;
+    const QColor color = ColorToQColor(Pen.Color);
+    if (ratio_ != 1) {
+        // Lines along the rows and columns cover the device pixels of their
+        // logical pixels, as fills do: an outline stays sharp at every ratio.
+        bool slanted = false;
+        for (size_t i = 1; i < points.size(); ++i) {
+            if (points[i].x() == points[i - 1].x() || points[i].y() == points[i - 1].y())
+                FillDevice(p, Between(points[i - 1], points[i]), color);
+            else
+                slanted = true;
+        }
+        if (!slanted)
+            return;
+    }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(ColorToQColor(Pen.Color));
-    pen.setWidth(0); // cosmetic: exactly one pixel
+    QPen pen(color);
+    // Cosmetic, one device pixel wide, at a ratio of 1: exactly one pixel.
+    pen.setWidth(ratio_ == 1 ? 0 : std::max(1, qRound(ratio_)));
+    pen.setCosmetic(true);
     p->setPen(pen);
     p->drawPolyline(points.data(), static_cast<int>(points.size()));
     p->restore();
@@ -86,7 +130,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     QFontMetrics metrics(font);
     QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
     if (Brush.Style != bsClear && !cell.isEmpty())
-        p->fillRect(cell, ColorToQColor(Brush.Color));
+        FillDevice(p, cell, ColorToQColor(Brush.Color));
     p->save();
     p->setFont(font);
     p->setPen(ColorToQColor(Font.Color));
@@ -106,5 +150,21 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     QPainter* p = Painter();
     if (!p || bitmap.Empty())
         return;
-    p->drawImage(QPoint(x, y), bitmap.Image());
+    const QImage& image = bitmap.Image();
+    if (ratio_ == 1 && bitmap.PixelRatio() == 1) {
+        p->drawImage(QPoint(x, y), image);
+        return;
+    }
+    p->save();
+    p->resetTransform();
+    const QPoint at(DeviceEdge(x, ratio_), DeviceEdge(y, ratio_));
+    const qreal scale = ratio_ / bitmap.PixelRatio();
+    if (scale == 1) {
+        p->drawImage(at, image);
+    } else {
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(
+            QRect(at, QSize(qRound(image.width() * scale), qRound(image.height() * scale))), image);
+    }
+    p->restore();
 }

@@ -25,7 +25,7 @@ void TFormMain::BuildSettingsDialog() {
     Image1 = new TImage(this, QStringLiteral("Image1"));
     Image1->SetBounds(8, 0, 32, 32);
     Image1->SetAutoSize(true);
-    Image1->SetPicture(AppIconPixmap(32));
+    Image1->SetPicture(AppIcon(), QSize(32, 32));
 
     txtVer = new TStaticText(this, QStringLiteral("txtVer"));
     txtVer->SetBounds(48, 8, 101, 17);
