@@ -7,10 +7,20 @@
 #include <QFontMetrics>
 
 namespace {
-// The logical pixels from a to b, both included, in either order.
-QRect Between(QPoint a, QPoint b) {
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+// The device pixels of a line one logical pixel wide from a to b (both
+// included) along a row or a column. Across the line it is as many device
+// pixels wide as the ratio rounded, ending where its logical pixel ends: an
+// outline is equally wide on all four sides, at the window's very edges.
+QRect LineRect(QPoint a, QPoint b, qreal ratio) {
+    const int width = std::max(1, qRound(ratio));
+    auto span = [&](int from, int to, bool across) {
+        const int first = std::min(from, to), last = std::max(from, to);
+        const int end = DeviceEdge(last + 1, ratio);
+        return across ? std::pair{end - width, end} : std::pair{DeviceEdge(first, ratio), end};
+    };
+    const auto [left, right] = span(a.x(), b.x(), a.x() == b.x());
+    const auto [top, bottom] = span(a.y(), b.y(), a.y() == b.y());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 } // namespace
 
@@ -73,14 +83,36 @@ void TCanvas::FillRect(const QRect& rect) {
         return;
     QColor color = ColorToQColor(Brush.Color);
     if (Brush.Style == bsBDiagonal) {
-        // A hatch paints only its lines; the background between them stays.
-        p->save();
-        p->setBackgroundMode(Qt::TransparentMode);
-        FillDevice(p, rect, QBrush(color, Qt::BDiagPattern));
-        p->restore();
+        HatchRect(p, rect, color);
     } else {
         FillDevice(p, rect, color);
     }
+}
+
+void TCanvas::HatchRect(QPainter* p, const QRect& rect, const QColor& color) {
+    // A hatch paints only its lines; the background between them stays.
+    const qreal scale = ratio_ * p->device()->devicePixelRatio();
+    if (scale == 1) {
+        p->save();
+        p->setBackgroundMode(Qt::TransparentMode);
+        p->fillRect(rect, QBrush(color, Qt::BDiagPattern));
+        p->restore();
+        return;
+    }
+    // Qt's pattern would keep its lines one device pixel wide and 8 apart;
+    // the hatching keeps its look, in lines as wide as a logical pixel.
+    const QRect device = DeviceRect(rect, scale);
+    QImage hatch(device.size(), QImage::Format_ARGB32_Premultiplied);
+    hatch.fill(Qt::transparent);
+    const QRgb line = color.rgba();
+    for (int y = 0; y < hatch.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(hatch.scanLine(y));
+        for (int x = 0; x < hatch.width(); ++x)
+            if (OnHatchLine(device.x() + x, device.y() + y, scale))
+                row[x] = line;
+    }
+    hatch.setDevicePixelRatio(scale);
+    p->drawImage(QPointF(device.topLeft()) / scale, hatch);
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
@@ -99,14 +131,18 @@ void TCanvas::Polyline(const std::vector<QPoint>& points) {
         return;
     const QColor color = ColorToQColor(Pen.Color);
     if (ratio_ != 1) {
-        // Lines along the rows and columns cover the device pixels of their
-        // logical pixels, as fills do: an outline stays sharp at every ratio.
+        // Lines along the rows and columns cover whole device pixels: an
+        // outline stays sharp at every ratio.
         bool slanted = false;
         for (size_t i = 1; i < points.size(); ++i) {
-            if (points[i].x() == points[i - 1].x() || points[i].y() == points[i - 1].y())
-                FillDevice(p, Between(points[i - 1], points[i]), color);
-            else
+            if (points[i].x() == points[i - 1].x() || points[i].y() == points[i - 1].y()) {
+                p->save();
+                p->resetTransform();
+                p->fillRect(LineRect(points[i - 1], points[i], ratio_), color);
+                p->restore();
+            } else {
                 slanted = true;
+            }
         }
         if (!slanted)
             return;

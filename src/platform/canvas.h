@@ -3,10 +3,11 @@
 // on a form while it paints. Rectangles exclude their right column and bottom row.
 //
 // Drawing calls take logical pixels. A canvas may have more device pixels to
-// the logical pixel (its ratio: a HiDPI screen's 1.5 or 2): fills and lines
-// then cover whole device pixels (devicepixels.h), text is drawn at the
-// device's own resolution, and a bitmap of the canvas's ratio is copied pixel
-// for pixel. At a ratio of 1 every call draws exactly the pixels it names.
+// the logical pixel (its ratio: a HiDPI screen's 1.5 or 2): fills then cover
+// whole device pixels (devicepixels.h), lines are the ratio rounded wide, text
+// is drawn at the device's own resolution, and a bitmap of the canvas's ratio
+// is copied pixel for pixel. At a ratio of 1 every call draws exactly the
+// pixels it names.
 
 #include "color.h"
 #include "font.h"
@@ -44,7 +45,9 @@ public:
     // Fills with the brush and outlines with the pen; without a pen the right
     // column and bottom row are left out.
     void Rectangle(int left, int top, int right, int bottom);
-    // Lines one logical pixel wide through the points, in the pen colour.
+    // Lines one logical pixel wide through the points, in the pen colour (along
+    // rows and columns: the ratio rounded in device pixels, ending where the
+    // logical pixel ends).
     void Polyline(const std::vector<QPoint>& points);
     // Text with its cell's top-left corner at (x, y); the cell is filled with the brush colour.
     void TextOut(int x, int y, const QString& text);
@@ -71,6 +74,7 @@ private:
     QPainter* Painter();
     // Fills logical pixels with whole device pixels.
     void FillDevice(QPainter* p, const QRect& rect, const QBrush& brush);
+    void HatchRect(QPainter* p, const QRect& rect, const QColor& color);
     QPaintDevice* device_ = nullptr;
     QPainter* external_ = nullptr;
     std::unique_ptr<QPainter> own_;

@@ -14,3 +14,8 @@ QRect DeviceRect(const QRect& rect, double ratio) {
     return QRect(left, top, DeviceEdge(rect.left() + rect.width(), ratio) - left,
                  DeviceEdge(rect.top() + rect.height(), ratio) - top);
 }
+
+bool OnHatchLine(int x, int y, double ratio) {
+    const auto diagonal = static_cast<long long>(std::floor((x + y) / ratio));
+    return ((diagonal % 8) + 8) % 8 == 7;
+}

@@ -15,3 +15,8 @@
 int DeviceEdge(int units, double ratio);
 // The device pixels of the logical pixels in `rect`.
 QRect DeviceRect(const QRect& rect, double ratio);
+
+// Whether device pixel (x, y) lies on the diagonal hatching (lines from the
+// lower left to the upper right, every 8 logical pixels, as wide as a logical
+// pixel): at a ratio of 1 the pixels where x + y leaves 7 divided by 8.
+bool OnHatchLine(int x, int y, double ratio);

@@ -78,13 +78,12 @@ check_scaled "QT_SCALE_FACTOR=2" 2
 
 # The lock button at 200 %: its picture is 48 pixels a side, and no magenta
 # pixel of it shows (the shape leaves them out, and none is blended with another colour).
-xdotool mousemove 300 230
-lock_shown() { [ "$(e2e_window_count FormOuterLock)" = 1 ]; }
-e2e_wait_for "the lock button" lock_shown
+e2e_hover_until_outer 300 230 700 230   # kept up from the right ghost
 lock=$(e2e_windows FormOuterLock)
 set -- $(e2e_geometry "$lock")
 [ "$3 $4" = "48 48" ] || fail "the lock button is $3x$4 at 200 %"
 magenta=$(e2e_area_pixels "$1" "$2" 48 48 | awk '$2 > 160 && $4 > 160 && $3 < 100' | grep -c . || true)
+e2e_keepalive_stop
 [ "$magenta" = 0 ] || fail "$magenta magenta pixels of the lock button show"
 note "the lock button is 48x48 with its see-through colour cut out"
 xdotool mousemove 1900 1400
@@ -103,16 +102,13 @@ xrdb -nocpp -remove </dev/null
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
 
 # --- 150 %: windows of round(1.5 x size) device pixels, outlines of whole
-# pixels: two wide at the left and top (logical pixel 0 covers device pixels 0
-# and 1), one or two at the right and bottom, no pixel in between colours.
+# pixels, two wide on every side, no pixel in between colours.
 QT_SCALE_FACTOR=1.5 e2e_start_program
 e2e_wait_for "the two stored notes" two_notes
 for w in $(e2e_windows FormHusen); do
   set -- $(e2e_geometry "$w")
   [ "$3 $4" = "300 54" ] || fail "a note at 150 % is $3x$4, not 300x54"
-  # Logical column 0 covers device columns 0-1, column 199 device column 299;
-  # row 0 device rows 0-1, row 35 device row 53.
-  e2e_expect "the outline at 150 %" outline_problems "$1" "$2" 300 54 2 2 1 1
+  e2e_expect "the outline at 150 %" outline_problems "$1" "$2" 300 54 2 2 2 2
 done
 note "at 150 %: notes of 300x54 device pixels, outlines of whole pixels"
 [ -n "${E2E_SHOT:-}" ] && import -window root "${E2E_SHOT%.png}-scale1.5.png"

@@ -113,10 +113,11 @@ private slots:
                                 .arg(detail.nonUniform)
                                 .arg(detail.inked)));
 
-        // The outline covers the device pixels of the outermost logical pixels,
-        // and not one device pixel more: no half pixel blurred into the fill
-        // (the margin, less one logical pixel where glyphs may reach).
-        const QRect inner = DeviceRect(QRect(1, 1, 176, 38), ratio);
+        // The outline is as many device pixels wide as the ratio rounded, on
+        // every side, and not one device pixel more: no half pixel blurred into
+        // the fill (the margin, less one logical pixel where glyphs may reach).
+        const int b = qRound(ratio);
+        const QRect inner(b, b, device.width() - 2 * b, device.height() - 2 * b);
         const int margin = DeviceEdge(4, ratio), right = DeviceEdge(150, ratio);
         for (int y = 0; y < device.height(); ++y)
             for (int x = 0; x < device.width(); ++x) {

@@ -75,6 +75,43 @@ private slots:
                  DeviceEdge(width, ratio) - 1);
         QVERIFY(DeviceRect(QRect(5, 5, 0, 3), ratio).isEmpty());
     }
+
+    // The hatching at 100 % is the pattern Qt paints (lines where x + y is 7
+    // modulo 8); at other ratios its lines are as wide as a logical pixel and
+    // as far apart as 8 of them, in whole device pixels.
+    void hatching_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("onPerPeriod");
+        QTest::newRow("100 %") << 1.0 << 8 << 1;
+        QTest::newRow("200 %") << 2.0 << 16 << 2;
+        QTest::newRow("300 %") << 3.0 << 24 << 3;
+    }
+    void hatching() {
+        QFETCH(double, ratio);
+        QFETCH(int, period);
+        QFETCH(int, onPerPeriod);
+        for (int y = 0; y < 3 * period; ++y) {
+            int on = 0;
+            for (int x = 0; x < period; ++x)
+                on += OnHatchLine(x, y, ratio);
+            QCOMPARE(on, onPerPeriod);
+            // The same line one period on; the next row's line one pixel to the left.
+            for (int x = 0; x < period; ++x) {
+                QCOMPARE(OnHatchLine(x + period, y, ratio), OnHatchLine(x, y, ratio));
+                QCOMPARE(OnHatchLine(x, y + 1, ratio), OnHatchLine(x + 1, y, ratio));
+            }
+        }
+        if (ratio == 1.0) {
+            QVERIFY(OnHatchLine(7, 0, 1.0) && OnHatchLine(0, 7, 1.0) && OnHatchLine(15, 0, 1.0));
+            QVERIFY(!OnHatchLine(0, 0, 1.0) && !OnHatchLine(6, 0, 1.0));
+        }
+        // At 150 % the lines are one or two device pixels wide, 12 apart.
+        int on = 0;
+        for (int x = 0; x < 12; ++x)
+            on += OnHatchLine(x, 0, 1.5);
+        QVERIFY(on >= 1 && on <= 2);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDevicePixels)
