@@ -161,6 +161,11 @@ void TForm::Show() {
             X11::SkipTaskbarAndPager(this);
         else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
             setWindowIcon(Application->Icon());
+        // The picture goes to the X server now, also when a stacking batch puts
+        // off the showing: what it was drawn from is then let go before the
+        // next form draws, instead of every form of the batch holding its own.
+        if (keptOnServer_)
+            MakeKeptPicture();
         if (WindowStack::Batching()) {
             showPending_ = true;
             WindowStack::DeferShow(this);
