@@ -3,7 +3,8 @@
 # that matter: the box filter against a plain copy of the same bytes, and
 # 10,000 notes against 1,000 for reading, loading and saving the data file.
 # Also the stalls of the interface thread that saving as the user goes causes
-# (against the same save on that thread), and the idle wake-ups; then start-up
+# (against the same save on that thread), the idle wake-ups and the time from
+# a change to the disk (against the bare write of the same file); then start-up
 # and exit with 100 notes against a bare Xlib program showing the same windows
 # (startup.sh, on its own X server with a window manager).
 #
@@ -60,6 +61,19 @@ if [ -x "$bin/bench_saving" ]; then
   fi
 else
   echo "run-benchmarks: $bin/bench_saving is missing" >&2
+  failed=1
+fi
+echo
+# How soon a change is on the disk: from the change to the flushed rename.
+echo "== bench_todisk (time from a change to the disk)"
+if [ -x "$bin/bench_todisk" ]; then
+  timeout 300 "$bin/bench_todisk" "${WRENPAD_BENCH_TODISK_TRIALS:-40}" 2>&1 | grep -v '^QStandardPaths'
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    echo "run-benchmarks: bench_todisk FAILED" >&2
+    failed=1
+  fi
+else
+  echo "run-benchmarks: $bin/bench_todisk is missing" >&2
   failed=1
 fi
 echo

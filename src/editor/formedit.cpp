@@ -30,6 +30,8 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
     Memo1->SetText(QStringLiteral("Memo1"));
     Memo1->SetTabOrder(0);
     Memo1->OnKeyUp = [this](int key, TShiftState shift) { Memo1KeyUp(key, shift); };
+    Memo1->SetAccessibleName(QStringLiteral("Text of the note"));
+    Memo1->SetAccessibleDescription(QStringLiteral("Enter starts a new line; Esc cancels"));
 
     // Right-aligned, so Panel2 fills what is left of the form.
     PanelCmd = new TPanel(this, QStringLiteral("PanelCmd"));
@@ -45,6 +47,7 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
     btnOk->SetCaption(QStringLiteral("&Ok"));
     btnOk->SetModalResult(mrOk);
     btnOk->SetTabOrder(0);
+    btnOk->SetAccessibleDescription(QStringLiteral("Keeps the changes"));
 
     btnCancel = new TButton(PanelCmd, QStringLiteral("btnCancel"));
     btnCancel->SetBounds(48, 16, 49, 25);
@@ -52,23 +55,27 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetTabOrder(1);
+    btnCancel->SetAccessibleDescription(QStringLiteral("Drops the changes"));
 
     btnColor = new TButton(PanelCmd, QStringLiteral("btnColor"));
     btnColor->SetBounds(8, 48, 89, 25);
     btnColor->SetCaption(QStringLiteral("&Color"));
     btnColor->SetTabOrder(2);
+    btnColor->SetAccessibleDescription(QStringLiteral("Chooses the note's colour"));
     btnColor->OnClick = [this] { btnColorClick(); };
 
     btnFont = new TButton(PanelCmd, QStringLiteral("btnFont"));
     btnFont->SetBounds(8, 80, 89, 25);
     btnFont->SetCaption(QStringLiteral("&Font"));
     btnFont->SetTabOrder(3);
+    btnFont->SetAccessibleDescription(QStringLiteral("Chooses the note's font"));
     btnFont->OnClick = [this] { btnFontClick(); };
 
     chkAntiAlias = new TCheckBox(PanelCmd, QStringLiteral("chkAntiAlias"));
     chkAntiAlias->SetBounds(16, 112, 81, 17);
     chkAntiAlias->SetCaption(QStringLiteral("&AntiAlias"));
     chkAntiAlias->SetTabOrder(4);
+    chkAntiAlias->SetAccessibleDescription(QStringLiteral("Draws the note's text smoothed"));
 
     TrackBarAlphablendValue = new TTrackBar(PanelCmd, QStringLiteral("TrackBarAlphablendValue"));
     TrackBarAlphablendValue->SetBounds(8, 136, 89, 33);
@@ -76,6 +83,11 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
     TrackBarAlphablendValue->SetMax(8);
     TrackBarAlphablendValue->SetPageSize(1);
     TrackBarAlphablendValue->SetTabOrder(5);
+    // The slider has no label on the form; a screen reader still needs one.
+    TrackBarAlphablendValue->SetAccessibleName(QStringLiteral("Translucency"));
+    TrackBarAlphablendValue->SetAccessibleDescription(
+        QStringLiteral("How much shows through the note: most at 1, least at 7; 0 and 8 are "
+                       "opaque"));
 
     ColorDialog1 = new TColorDialog(this);
     FontDialog1 = new TFontDialog(this);

@@ -2,17 +2,30 @@
 
 #include "errors.h"
 #include "formhusen.h"
+#include "grid.h"
 #include "onscreen.h"
 #include "screen.h"
 #include "windowstack.h"
 
+#include <QDateTime>
+
 int NextHusenId = 0;
 THusenList* HusenList = nullptr;
+
+namespace {
+// The order of this run's changes, whatever the clock does meanwhile.
+quint64 LastChangeOrder = 0;
+} // namespace
 
 THusen::THusen() {
     Form = new TFormHusen();
     Form->DoCreate();
     Form->Id = NextHusenId++;
+    // Dragged by the user, the note is where the user put it, and it changed.
+    Form->OnDragged = [this] {
+        awayFrom_.reset();
+        MarkChanged();
+    };
 }
 
 THusen::~THusen() {
@@ -31,18 +44,64 @@ void THusen::ShowNote() {
     Form->Show();
 }
 
+void THusen::MarkChanged() {
+    Change.At = QDateTime::currentMSecsSinceEpoch();
+    Change.Order = ++LastChangeOrder;
+}
+
 void THusen::SendToBack() {
     SetWindowPos(Form->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-bool THusen::BringOnScreen() {
-    std::optional<QPoint> place = PlaceOnScreen(Form->Left(), Form->Top(), Form->Width(),
-                                                Form->Height(), Screen::AvailableAreas());
-    if (!place)
+QPoint THusen::Place() const {
+    return QPoint(Form->Left(), Form->Top());
+}
+
+QPoint THusen::StoredPlace() const {
+    return awayFrom_.value_or(Place());
+}
+
+bool THusen::Rescued() const {
+    return awayFrom_ && *awayFrom_ != Place();
+}
+
+void THusen::HoldPlace() {
+    if (!awayFrom_)
+        awayFrom_ = Place();
+}
+
+bool THusen::ShowFor(QPoint stored, QPoint shown) {
+    std::optional<QPoint> place =
+        PlaceToShow(stored, shown, QSize(Form->Width(), Form->Height()), Screen::AvailableAreas());
+    const QPoint target = place.value_or(shown);
+    if (target == stored)
+        awayFrom_.reset();
+    else
+        awayFrom_ = stored;
+    if (target == Place())
         return false;
-    SetWindowPos(Form->Handle(), ZOrder::Unchanged, place->x(), place->y(), 0, 0,
+    SetWindowPos(Form->Handle(), ZOrder::Unchanged, target.x(), target.y(), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
     return true;
+}
+
+void THusen::SetStoredPlace(int left, int top) {
+    const QPoint stored(left, top);
+    // Given its stored place again, a note shown elsewhere stays where it is.
+    const bool same = awayFrom_ && *awayFrom_ == stored;
+    ShowFor(stored, same ? Place() : stored);
+}
+
+bool THusen::BringOnScreen() {
+    return ShowFor(StoredPlace(), Place());
+}
+
+void THusen::SnapToGrid() {
+    ::SnapToGrid(Form);
+    if (awayFrom_) {
+        const int grid = HusenList ? HusenList->GridSize : 0;
+        awayFrom_ = QPoint(SnapDown(awayFrom_->x(), grid), SnapDown(awayFrom_->y(), grid));
+    }
 }
 
 THusenList::THusenList() {
@@ -80,7 +139,7 @@ THusen* THusenList::AddNextTo(bool below) {
             note->Form->SetLeft(source->Left() + source->Width() + BorderWidth);
     }
     // Saved (a moment later) even when showing it fails.
-    Changed();
+    NoteChanged(note->Form);
     note->ShowNote();
     return note;
 }
@@ -143,6 +202,20 @@ void THusenList::SelectById(int id) {
             Current = i;
 }
 
+THusen* THusenList::FindById(int id) const {
+    for (const auto& note : Notes)
+        if (note->Form->Id == id)
+            return note.get();
+    return nullptr;
+}
+
+void THusenList::NoteChanged(const TFormHusen* form) {
+    for (const auto& note : Notes)
+        if (note->Form == form)
+            note->MarkChanged();
+    Changed();
+}
+
 THusen* THusenList::GetNote(int index) const {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
@@ -156,15 +229,13 @@ THusen* THusenList::GetTrash(int index) const {
 }
 
 void THusenList::ShowAll() {
-    // Notes hidden while the screens changed come back within reach.
-    bool moved = false;
+    // Notes hidden while the screens changed come back within reach, or to
+    // their stored places.
     for (auto& note : Notes) {
         if (!note->Deleted)
-            moved = note->BringOnScreen() || moved;
+            note->BringOnScreen();
         note->ShowNote();
     }
-    if (moved)
-        Changed();
 }
 
 void THusenList::HideAll() {
@@ -174,24 +245,31 @@ void THusenList::HideAll() {
 
 void THusenList::SnapAllToGrid() {
     for (auto& note : Notes)
-        SnapToGrid(note->Form);
+        note->SnapToGrid();
     Changed();
 }
 
+void THusenList::HoldPlaces() {
+    for (auto& note : Notes)
+        note->HoldPlace();
+}
+
 void THusenList::BringShownNotesOnScreen() {
-    bool moved = false;
     for (auto& note : Notes)
         if (note->Form->Visible())
-            moved = note->BringOnScreen() || moved;
-    if (moved)
-        Changed();
+            note->BringOnScreen();
 }
 
 void THusenList::SetCurrentColor(int color) {
     if (!HasCurrent())
         return;
     TFormHusen* form = Notes[Current]->Form;
+    // The note's own colour clicked again changes nothing.
+    const bool changes = form->Color() != color;
     form->SetColor(color);
-    Changed();
+    if (changes)
+        NoteChanged(form);
+    else
+        Changed();
     form->Render();
 }

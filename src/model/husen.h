@@ -3,11 +3,14 @@
 // run (deleted ones too), the undelete stack, the current note and the four
 // layout settings, and reads and writes the data and settings files.
 
+#include "notemenu.h"
 #include "savestate.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataBackup;
@@ -26,14 +29,43 @@ public:
 
     TFormHusen* Form = nullptr;
     bool Deleted = false;
+    // When the note last changed (kept in the data file), so that the notes
+    // the user worked on last come first where a note is picked from a list.
+    TNoteChange Change;
+    // Stamps the note as changed now.
+    void MarkChanged();
 
     void Edit();
     // Renders and shows the note unless it is deleted.
     void ShowNote();
     void SendToBack();
-    // Moves a note that shows too little of itself on every screen wholly onto
-    // the nearest one; true when it moved.
+
+    // A note's place is the user's: the data file keeps the place that the
+    // user gave it (a drag, snapping, a new note placed) or the file gave it,
+    // its stored place. The window stands there, except while no screen shows
+    // enough of it there: then a rescue (onscreen.h), or the window manager
+    // moving windows off a screen that went away, shows it elsewhere, and the
+    // stored place stays until the user drags the note.
+    QPoint StoredPlace() const;
+    // Whether the window stands away from the stored place.
+    bool Rescued() const;
+    // The place the data file gives the note (loading it, a change the file
+    // brought from outside): the note's stored place, shown there or, where no
+    // screen shows enough of it, within reach. A note shown elsewhere that is
+    // given its stored place again stays where it is.
+    void SetStoredPlace(int left, int top);
+    // Shows the note at its stored place when a screen shows enough of it
+    // there; else, when it shows too little of itself on every screen, moves
+    // it the shortest way onto the nearest one. The stored place stays. True
+    // when the window moved.
     bool BringOnScreen();
+    // As the screens begin to change: the place where the window stands now is
+    // kept as its stored place through any move that is not the user's, until
+    // BringOnScreen settles where to show it.
+    void HoldPlace();
+    // Snaps the note window to the grid (SnapToGrid), and a stored place that
+    // the window stands away from with it.
+    void SnapToGrid();
 
     // What the data file keeps of the note.
     TNoteRecord Record() const;
@@ -42,6 +74,15 @@ public:
     void SaveToIni(TIniFile& ini, const QString& section) const;
     void SetEncodedText(const QString& text);
     QString GetEncodedText() const;
+
+private:
+    QPoint Place() const; // where the window stands
+    // Shows the window where PlaceToShow says for a note stored at `stored`
+    // and shown at `shown`, and keeps the stored place while it stands
+    // elsewhere; true when the window moved.
+    bool ShowFor(QPoint stored, QPoint shown);
+    // The stored place while the window stands (or may be moved) away from it.
+    std::optional<QPoint> awayFrom_;
 };
 
 class THusenList {
@@ -68,6 +109,8 @@ public:
     void DeleteById(int id);
     void Undelete();
     void SelectById(int id);
+    // The note whose window has that id; null when there is none.
+    THusen* FindById(int id) const;
     int GetCurrent() const { return Current; }
     // Raise EListError for an index outside the list.
     THusen* GetNote(int index) const;
@@ -77,9 +120,14 @@ public:
     void HideAll();
     void SnapAllToGrid();
     // Brings every note on view that the screens show too little of back onto
-    // them (at start and when the screens change); hidden and deleted notes
-    // follow when they are shown again.
+    // them, and every rescued note on view whose stored place a screen shows
+    // again back there (at start and when the screens change); hidden and
+    // deleted notes follow when they are shown again. Nothing is saved for
+    // it: the data file keeps the stored places.
     void BringShownNotesOnScreen();
+    // The screens begin to change: each note keeps its place (HoldPlace)
+    // until BringShownNotesOnScreen, ShowAll or Undelete settles it.
+    void HoldPlaces();
     void SetCurrentColor(int color);
 
     // The notes that are saved (not deleted), in their order.
@@ -98,6 +146,18 @@ public:
             OnChanged();
     }
     std::function<void()> OnChanged;
+    // The same for a change of one note that the user made (made, edited,
+    // moved, recoloured): the note is also stamped as changed now.
+    void NoteChanged(const TFormHusen* form);
+    // A step of a change that goes on (each move of a drag, whose end is a
+    // Changed()): saved when the change ends. Without OnChanging, a Changed().
+    void Changing() {
+        if (OnChanging)
+            OnChanging();
+        else
+            Changed();
+    }
+    std::function<void()> OnChanging;
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.

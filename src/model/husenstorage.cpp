@@ -11,6 +11,7 @@
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
+#include "notemenu.h"
 #include "notesize.h"
 #include "windowstack.h"
 
@@ -33,7 +34,7 @@ QString THusen::GetEncodedText() const {
 }
 
 void THusen::SetEncodedText(const QString& text) {
-    Form->Lines = DecodeLines(text);
+    Form->SetLines(DecodeLines(text));
 }
 
 void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
@@ -48,18 +49,21 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
     QString text = ini.ReadString(section, QStringLiteral("text"), QString());
     SetEncodedText(text);
     Form->AntiAlias = ini.ReadBool(section, QStringLiteral("aa"), false);
+    // Notes of a file written before the times were kept count as the oldest.
+    Change.At = ChangeTimeFromText(ini.ReadString(section, QStringLiteral("changed"), QString()));
 
-    // A negative stored value counts as absent: the window keeps its design value.
-    // A note stored smaller than a note can be (by an earlier version) comes back
-    // at the smallest size, so it can be seen and grabbed.
-    if (x >= 0)
-        Form->SetLeft(x);
-    if (y >= 0)
-        Form->SetTop(y);
+    // A negative stored value counts as absent: the note keeps its place (a
+    // new note's is the design value). A note stored smaller than a note can be
+    // (by an earlier version) comes back at the smallest size, so it can be
+    // seen and grabbed.
     if (w >= 0)
         Form->SetWidth(LoadedNoteSide(w));
     if (h >= 0)
         Form->SetHeight(LoadedNoteSide(h));
+    // With its size known: a place that no screen shows is shown within reach,
+    // and stays the note's own.
+    const QPoint stored = StoredPlace();
+    SetStoredPlace(x >= 0 ? x : stored.x(), y >= 0 ? y : stored.y());
     if (color >= 0)
         Form->SetColor(color);
     if (alpha >= 0) {
@@ -76,8 +80,9 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
 
 TNoteRecord THusen::Record() const {
     TNoteRecord record;
-    record.Left = Form->Left();
-    record.Top = Form->Top();
+    const QPoint place = StoredPlace();
+    record.Left = place.x();
+    record.Top = place.y();
     record.Width = Form->Width();
     record.Height = Form->Height();
     record.Color = Form->Color();
@@ -86,6 +91,7 @@ TNoteRecord THusen::Record() const {
     record.FontName = Form->Font().Name;
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
+    record.ChangedAt = Change.At;
     return record;
 }
 

@@ -5,6 +5,7 @@
 #include "encodedtext.h"
 #include "errors.h"
 #include "inifile.h"
+#include "notemenu.h"
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -21,6 +22,8 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
     ini.WriteString(section, QStringLiteral("fontname"), note.FontName);
     ini.WriteString(section, QStringLiteral("text"), EncodeLines(note.Lines));
     ini.WriteBool(section, QStringLiteral("aa"), note.AntiAlias);
+    if (note.ChangedAt > 0)
+        ini.WriteString(section, QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
 }
 
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes) {

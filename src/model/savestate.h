@@ -28,6 +28,9 @@ struct TNoteRecord {
     QString FontName;
     QStringList Lines;
     bool AntiAlias = false;
+    // When the note last changed, in milliseconds since the epoch; 0 when not
+    // known, and then not written.
+    qint64 ChangedAt = 0;
 };
 
 // Writes the note's keys into one section of the data file, in their order.

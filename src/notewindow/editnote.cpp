@@ -42,7 +42,14 @@ void TFormHusen::EditNote() {
         return;
     }
 
-    Lines = FormEdit->Memo1->Lines();
+    // What the note was, to tell whether Ok changed it.
+    const QStringList oldLines = Lines;
+    const TColor oldColor = Color();
+    const int oldAlpha = AlphaBlendValue();
+    const bool oldAntiAlias = AntiAlias;
+    const TFont oldFont = Font();
+
+    SetLines(FormEdit->Memo1->Lines());
     SetColor(FormEdit->Color());
     SetAlphaBlendValue(TrackPositionToAlpha(FormEdit->TrackBarAlphablendValue->Position()));
     SetAlphaBlend(AlphaBlendValue() < 255);
@@ -50,7 +57,11 @@ void TFormHusen::EditNote() {
     font.Assign(FormEdit->Font());
     SetFont(font);
     FitToText();
-    HusenList->Changed();
+    if (Lines != oldLines || Color() != oldColor || AlphaBlendValue() != oldAlpha ||
+        AntiAlias != oldAntiAlias || !(Font() == oldFont))
+        HusenList->NoteChanged(this);
+    else
+        HusenList->Changed();
     Render();
     Invalidate();
 }

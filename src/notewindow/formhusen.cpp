@@ -1,10 +1,14 @@
 #include "formhusen.h"
 
+#include "foreground.h"
 #include "formmain.h"
 #include "grid.h"
 #include "husen.h"
+#include "keys.h"
 #include "memoouter.h"
 #include "mouse.h"
+#include "notemenu.h"
+#include "questionbox.h"
 #include "windowstack.h"
 
 namespace {
@@ -34,15 +38,25 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
         FormMouseDown(b, s, x, y);
     };
     OnMouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
+    OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { FormMouseUp(b, s, x, y); };
     OnMouseEnter = [this] { FormMouseEnter(); };
     OnDblClick = [this] { FormDblClick(); };
+    OnKeyDown = [this](int key, TShiftState shift) { FormKeyDown(key, shift); };
+    SetLines({});
 }
 
 TFormHusen::~TFormHusen() = default;
 
+void TFormHusen::SetLines(const QStringList& lines) {
+    Lines = lines;
+    const QString title = NoteTitle(lines);
+    SetAccessibleName(title.isEmpty() ? QStringLiteral("Empty note") : title);
+    SetAccessibleDescription(NoteTextAfterTitle(lines));
+}
+
 void TFormHusen::FormCreate() {
     BorderFactor = 0.7;
-    Lines.clear();
+    SetLines({});
     AntiAlias = false;
     RenderBitmap = std::make_unique<TBitmap>();
 }
@@ -73,6 +87,7 @@ void TFormHusen::FormPaint() {
 }
 
 void TFormHusen::FormMouseDown(TMouseButton, TShiftState, int, int) {
+    Dragged = false;
     DragOffsetX = Mouse::CursorPos().x() - Left();
     DragOffsetY = Mouse::CursorPos().y() - Top();
     FormMain->HideOuters();
@@ -91,10 +106,24 @@ void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
         x = SnapDown(x, HusenList->GridSize);
         y = SnapDown(y, HusenList->GridSize);
     }
+    const bool moves = x != Left() || y != Top();
     SetWindowPos(Handle(), ZOrder::Unchanged, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // Each step counts; the saves of a whole drag come together as one.
-    HusenList->Changed();
+    // Each step counts; the drag is saved once, when it ends. A step that
+    // moves nothing (a click's jitter within a grid cell) is no change of the
+    // note's place.
+    Dragged = true;
+    if (moves && OnDragged)
+        OnDragged();
+    HusenList->Changing();
     FormMain->HideOuters();
+}
+
+// The end of a drag is the change that is saved.
+void TFormHusen::FormMouseUp(TMouseButton button, TShiftState, int, int) {
+    if (button != mbLeft || !Dragged)
+        return;
+    Dragged = false;
+    HusenList->Changed();
 }
 
 void TFormHusen::FormMouseEnter() {
@@ -120,6 +149,46 @@ void TFormHusen::FormMouseEnter() {
 
 void TFormHusen::FormDblClick() {
     EditNote();
+}
+
+// Keys reach a note that has the keyboard focus (chosen from the tray menu's
+// Notes, or clicked). Keys with Ctrl or Alt are left to the desktop.
+void TFormHusen::FormKeyDown(int key, TShiftState shift) {
+    if (shift & (ssCtrl | ssAlt))
+        return;
+    switch (key) {
+    case VK_RETURN:
+    case VK_F2:
+        EditNote();
+        break;
+    case VK_DELETE:
+        DeleteAfterAsking();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormHusen::DeleteAfterAsking() {
+    const int id = Id;
+    const QString question =
+        QStringLiteral("Delete the note \u201c%1\u201d?").arg(NoteCaption(Lines));
+    if (!QuestionBox::Ask(question, QStringLiteral("Undelete in the tray menu brings it back."),
+                          QStringLiteral("&Delete"))) {
+        // The keys go on to the note, as before the question.
+        if (Visible() && Enabled())
+            SetForegroundWindow(this);
+        return;
+    }
+    // While the box was up the note may have gone another way (an emptied
+    // edit's deletion), or the exit may have let the notes go.
+    if (!HusenList)
+        return;
+    THusen* note = HusenList->FindById(id);
+    if (!note || note->Deleted)
+        return;
+    FormMain->HideOuters();
+    HusenList->DeleteById(id);
 }
 
 void SnapToGrid(TForm* form) {

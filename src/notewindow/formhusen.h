@@ -2,11 +2,14 @@
 // The window of one note: borderless, off the taskbar, showing a picture of
 // the note drawn beforehand. It is dragged with the left button (snapping to
 // the grid) and calls the tool windows around itself when the pointer enters.
+// With the keyboard focus, Enter or F2 edits it and Delete deletes it (after
+// asking). A screen reader knows it by its first line.
 
 #include "bitmap.h"
 #include "form.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TFormHusen : public TForm {
@@ -20,8 +23,14 @@ public:
     std::unique_ptr<TBitmap> RenderBitmap;
     int Id = 0;
     QStringList Lines;
+    // Gives the note new lines; what a screen reader says of it follows.
+    void SetLines(const QStringList& lines);
     bool AntiAlias = false;
     double BorderFactor = 0.7;
+    // The left button moved the note since it went down.
+    bool Dragged = false;
+    // Told at each step of a drag: the user moves the note.
+    std::function<void()> OnDragged;
 
     void FormCreate();
     void FormDestroy();
@@ -29,8 +38,12 @@ public:
     void FormPaint();
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseMove(TShiftState shift, int x, int y);
+    void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseEnter();
     void FormDblClick();
+    void FormKeyDown(int key, TShiftState shift);
+    // Asks, then deletes the note as the delete strip does.
+    void DeleteAfterAsking();
 
     // Drawing (rendering.cpp).
     void FitToText();

@@ -21,6 +21,10 @@ void PaintHatch(TForm* form) {
 } // namespace
 
 TFormOuterBottom::TFormOuterBottom() : TFormOuterLeft(QStringLiteral("FormOuterBottom")) {
+    SetAccessibleButton(true);
+    SetAccessibleName(QStringLiteral("New note below"));
+    SetAccessibleDescription(
+        QStringLiteral("Makes a note of the same look below this one and opens its editor"));
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };
@@ -51,6 +55,10 @@ void TFormOuterBottom::PlaceAround(int aLeft, int aTop, int aWidth, int aHeight)
 }
 
 TFormOuterRight::TFormOuterRight() : TFormOuterLeft(QStringLiteral("FormOuterRight")) {
+    SetAccessibleButton(true);
+    SetAccessibleName(QStringLiteral("New note to the right"));
+    SetAccessibleDescription(QStringLiteral(
+        "Makes a note of the same look to the right of this one and opens its editor"));
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };

@@ -42,6 +42,10 @@ static void LinkBuiltInPicture() {
 
 TFormOuterLock::TFormOuterLock() : TFormOuterLeft(QStringLiteral("FormOuterLock")) {
     LinkBuiltInPicture();
+    SetAccessibleButton(true);
+    SetAccessibleName(QStringLiteral("Lock"));
+    SetAccessibleDescription(QStringLiteral(
+        "Keeps the tools away from the notes; while on, only this button shows, to unlock"));
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };
@@ -52,6 +56,11 @@ void TFormOuterLock::FormCreate() {
     SetColor(clWhite);
     SetWidth(24);
     SetHeight(24);
+    ShowLockState(FormMain && FormMain->IsLocked());
+}
+
+void TFormOuterLock::ShowLockState(bool locked) {
+    SetAccessibleChecked(locked);
 }
 
 void TFormOuterLock::FormPaint() {

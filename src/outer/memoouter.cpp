@@ -29,7 +29,12 @@ TFormOuterLeft::TFormOuterLeft(const QString& name) : TForm(name, OuterStyle()) 
     OnMouseMove = [this](TShiftState s, int x, int y) { FormMouseMove(s, x, y); };
 }
 
-TFormOuterLeft::TFormOuterLeft() : TFormOuterLeft(QStringLiteral("FormOuterLeft")) {}
+TFormOuterLeft::TFormOuterLeft() : TFormOuterLeft(QStringLiteral("FormOuterLeft")) {
+    SetAccessibleButton(true);
+    SetAccessibleName(QStringLiteral("Delete note"));
+    SetAccessibleDescription(
+        QStringLiteral("Deletes the note; Undelete in the tray menu brings it back"));
+}
 
 void TFormOuterLeft::FormCreate() {
     Gap = 2;

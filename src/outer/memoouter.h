@@ -2,6 +2,8 @@
 // The tool windows that stand around the hovered note: the delete strip on its
 // left (also the base class of the others), the two ghosts below and to the
 // right that make a new note there, the colour strip above, and the lock button.
+// Each tells a screen reader what it does; each swatch of the colour strip is
+// a button of its own there, named by its colour.
 
 #include "color.h"
 #include "form.h"
@@ -54,6 +56,9 @@ public:
     void FormCreate();
     void FormPaint();
     void FormClick();
+
+private:
+    void DescribeSwatches();
 };
 
 class TFormOuterLock : public TFormOuterLeft {
@@ -64,6 +69,8 @@ public:
     void FormCreate();
     void FormPaint();
     void FormClick();
+    // The lock switched (from anywhere): a screen reader hears the button's new state.
+    void ShowLockState(bool locked);
 
 private:
     bool reportPending_ = false;

@@ -5,6 +5,7 @@
 #include "memoouter.h"
 
 #include "application.h"
+#include "colorname.h"
 #include "errors.h"
 #include "husen.h"
 #include "mouse.h"
@@ -39,6 +40,8 @@ QByteArray ReadPaletteFile(const QString& fileName) {
 } // namespace
 
 TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) {
+    SetAccessibleName(QStringLiteral("Colours"));
+    SetAccessibleDescription(QStringLiteral("Gives the note the colour chosen"));
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };
@@ -61,6 +64,26 @@ void TFormOuterTop::FormCreate() {
     const int width = PaletteStripWidth(Colors.size(), 24, fileName);
     SetHeight(24);
     SetWidth(width);
+    DescribeSwatches();
+}
+
+// Each swatch is a button of its own for a screen reader, named by its colour.
+void TFormOuterTop::DescribeSwatches() {
+    QList<TAccessibleItem> swatches;
+    const int h = Height();
+    for (int i = 0; i < Colors.size() && i * h < Width(); ++i) {
+        const TColor color = Colors[i];
+        const QString hex = ColorHexText(color);
+        TAccessibleItem swatch;
+        swatch.Name = ColorName(color);
+        swatch.Description = hex.isEmpty()
+                                 ? QStringLiteral("Gives the note this colour")
+                                 : QStringLiteral("Gives the note this colour (%1)").arg(hex);
+        swatch.Bounds = QRect(i * h, 0, h, h);
+        swatch.OnPress = [color] { HusenList->SetCurrentColor(color); };
+        swatches.append(swatch);
+    }
+    SetAccessibleItems(swatches);
 }
 
 void TFormOuterTop::FormPaint() {

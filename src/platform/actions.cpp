@@ -24,6 +24,47 @@ void TAction::Execute() {
         Application->Dispatch(OnExecute);
 }
 
+TPopupMenu::TPopupMenu(const QString& name, QWidget* parent) : QMenu(parent) {
+    setObjectName(name);
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        if (OnPopup)
+            Application->Dispatch(OnPopup);
+    });
+}
+
+TPopupMenu* TPopupMenu::AddSubmenu(const QString& name, const QString& caption) {
+    auto* submenu = new TPopupMenu(name, this);
+    submenu->setTitle(caption);
+    addMenu(submenu);
+    return submenu;
+}
+
+void TPopupMenu::AddCommand(const QString& caption, std::function<void()> onClick, bool enabled) {
+    QAction* item = addAction(caption);
+    item->setEnabled(enabled);
+    connect(item, &QAction::triggered, this, [onClick = std::move(onClick)] {
+        if (onClick)
+            Application->Dispatch(onClick);
+    });
+}
+
+bool TPopupMenu::Choose(const QString& caption) {
+    for (QAction* action : actions())
+        if (!action->isSeparator() && action->text() == caption && action->isEnabled() &&
+            !action->menu()) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+TPopupMenu* TPopupMenu::Submenu(const QString& caption) const {
+    for (QAction* action : actions())
+        if (action->text() == caption)
+            return qobject_cast<TPopupMenu*>(action->menu());
+    return nullptr;
+}
+
 QStringList TPopupMenu::Captions() const {
     QStringList captions;
     for (QAction* action : actions())

@@ -2,7 +2,8 @@
 // Commands: an action has a caption (with & before its access key), an
 // execute handler, and a check mark that AutoCheck inverts on every execution
 // before the handler runs. Menu items bound to an action show its caption and
-// check mark. A popup menu holds items and separators.
+// check mark. A popup menu holds items and separators, submenus, and items of
+// its own that run a handler (for items made afresh each time the menu opens).
 
 #include <QAction>
 #include <QMenu>
@@ -32,9 +33,23 @@ private:
 class TPopupMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit TPopupMenu(const QString& name) { setObjectName(name); }
+    explicit TPopupMenu(const QString& name, QWidget* parent = nullptr);
     void AddItem(TAction* action) { addAction(action->Item()); }
     void AddSeparator() { addSeparator(); }
+    // A submenu under an item with this caption; the menu owns it.
+    TPopupMenu* AddSubmenu(const QString& name, const QString& caption);
+    // An item that runs `onClick` when chosen; a disabled one shows only.
+    void AddCommand(const QString& caption, std::function<void()> onClick, bool enabled = true);
+    // Removes every item of the menu; those that AddCommand made are gone.
+    void Clear() { clear(); }
+    // Runs just before the menu opens, when it can still change its items
+    // (also for a menu that a notification area shows through D-Bus).
+    std::function<void()> OnPopup;
+
     // The captions top to bottom, "-" for a separator.
     QStringList Captions() const;
+    // Chooses the item with this caption, as a click on it does (tests).
+    bool Choose(const QString& caption);
+    // The submenu under the item with this caption; null when there is none.
+    TPopupMenu* Submenu(const QString& caption) const;
 };

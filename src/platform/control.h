@@ -38,5 +38,10 @@ public:
     void SetVisible(bool on) { this->setVisible(on); }
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
 
+    // What a screen reader says of the control. Without a name it reads the
+    // control's caption, or the label that names it.
+    void SetAccessibleName(const QString& name) { this->setAccessibleName(name); }
+    void SetAccessibleDescription(const QString& text) { this->setAccessibleDescription(text); }
+
     static constexpr const char* TabOrderProperty = "TabOrder";
 };

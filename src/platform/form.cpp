@@ -1,7 +1,9 @@
 #include "form.h"
 
+#include "accessible.h"
 #include "application.h"
 #include "devicepixels.h"
+#include "keys.h"
 #include "syscolors.h"
 #include "windowstack.h"
 #include "x11.h"
@@ -80,6 +82,7 @@ TForm::TForm(const QString& name, TCreateParams params)
     }
     canvas_.Font = font_;
     WindowStack::Add(this);
+    InstallFormAccessibility();
 }
 
 TForm::~TForm() {
@@ -440,6 +443,16 @@ void TForm::hideEvent(QHideEvent* event) {
     // A window the window manager minimises stays visible to the program.
     if (!event->spontaneous())
         emit Hidden();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    const int key = VirtualKeyOf(event->key());
+    if (!OnKeyDown || key == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const TShiftState shift = ShiftStateOf(event);
+    Application->Dispatch([&] { OnKeyDown(key, shift); });
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -20,8 +20,11 @@
 #include "color.h"
 #include "font.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned {
@@ -69,6 +72,10 @@ public:
     std::function<void(TShiftState, int, int)> OnMouseMove;
     // The close box of a form that is not modal; the action starts as caHide.
     std::function<void(TCloseAction&)> OnClose;
+    // A key pressed on the form, or on a control of it that did not keep the
+    // key: the virtual-key number (keys.h) and the shift state. Held down, a
+    // key repeats.
+    std::function<void(int key, TShiftState shift)> OnKeyDown;
 
     // Runs OnCreate / OnDestroy through the dispatcher; the application calls them.
     void DoCreate();
@@ -106,6 +113,8 @@ public:
     TColor TransparentColorValue() const { return transparentColorValue_; }
     void SetTransparentColorValue(TColor color);
 
+    // A disabled form (behind a modal one) takes no input.
+    bool Enabled() const { return isEnabled(); }
     // Also true for a form shown in a stacking batch that has not ended yet.
     bool Visible() const { return isVisible() || showPending_; }
     // Runs OnShow when the window was hidden, shows it and brings it to the front.
@@ -141,6 +150,30 @@ public:
     void SetModalResult(int result);
     bool IsModal() const { return modal_; }
 
+    // What a screen reader is told of the form (accessible.cpp): its name and
+    // a description; whether the form acts as one button (pressing it clicks
+    // the form), and for a button that switches something its state; and the
+    // parts of a form that are buttons of their own, each with its bounds in
+    // the form's pixels and what pressing it does. The window's caption is
+    // the name until one is set.
+    struct TAccessibleItem {
+        QString Name;
+        QString Description;
+        QRect Bounds;
+        std::function<void()> OnPress;
+    };
+    const QString& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const QString& name);
+    const QString& AccessibleDescription() const { return accessibleDescription_; }
+    void SetAccessibleDescription(const QString& description);
+    bool AccessibleButton() const { return accessibleButton_; }
+    void SetAccessibleButton(bool on);
+    // nullopt: the button switches nothing.
+    std::optional<bool> AccessibleChecked() const { return accessibleChecked_; }
+    void SetAccessibleChecked(std::optional<bool> checked);
+    const QList<TAccessibleItem>& AccessibleItems() const { return accessibleItems_; }
+    void SetAccessibleItems(const QList<TAccessibleItem>& items);
+
     const TCreateParams& CreateParams() const { return params_; }
     // Gives the form another window style. Only while it is hidden: the window
     // is made anew, which a shown window would not survive unseen.
@@ -161,6 +194,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Resize(int w, int h);
@@ -202,6 +236,11 @@ private:
     QImage picture_;
     // The window's shape in device pixels, where the window system sets it.
     QRegion deviceShape_;
+    QString accessibleName_;
+    QString accessibleDescription_;
+    bool accessibleButton_ = false;
+    std::optional<bool> accessibleChecked_;
+    QList<TAccessibleItem> accessibleItems_;
 };
 
 TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

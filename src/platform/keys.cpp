@@ -22,6 +22,10 @@ int VirtualKeyOf(int qtKey) {
         return VK_ESCAPE;
     case Qt::Key_Space:
         return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
     case Qt::Key_Left:
         return VK_LEFT;
     case Qt::Key_Up:
@@ -32,6 +36,8 @@ int VirtualKeyOf(int qtKey) {
         return VK_DOWN;
     case Qt::Key_Delete:
         return VK_DELETE;
+    case Qt::Key_F2:
+        return VK_F2;
     default:
         return 0;
     }

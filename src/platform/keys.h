@@ -14,11 +14,14 @@ constexpr int VK_CONTROL = 17;
 constexpr int VK_MENU = 18;
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
+constexpr int VK_PRIOR = 33; // Page Up
+constexpr int VK_NEXT = 34;  // Page Down
 constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
 constexpr int VK_DELETE = 46;
+constexpr int VK_F2 = 113;
 
 // The virtual-key number of a Qt key; letters and digits keep their upper-case
 // character code, keys without a number give 0.

@@ -3,8 +3,13 @@
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& name)
     : TControl<QLineEdit>(parent, name), label_(new QLabel(parent)) {
     label_->setObjectName(name + QStringLiteral("Label"));
+    // The label names the edit, also to a screen reader.
     label_->setBuddy(this);
     PlaceLabel();
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            DispatchControlEvent(OnChange);
+    });
 }
 
 void TLabeledEdit::SetLabelCaption(const QString& caption) {

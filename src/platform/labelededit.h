@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 
 class TLabeledEdit : public TControl<QLineEdit> {
 public:
@@ -18,6 +19,8 @@ public:
     QString LabelCaption() const { return label_->text(); }
     void SetLabelCaption(const QString& caption);
     void setVisible(bool visible) override;
+    // The text changed, by the user or the program.
+    std::function<void()> OnChange;
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -8,11 +8,19 @@
 namespace {
 constexpr int SettleMs = 2000;
 std::function<void()> onAreasChanged;
+std::function<void()> onAreasChanging;
 std::optional<QList<QRect>> areasForTesting;
+
+// A change: told at once, and the call after the screens are still (re)started.
+void Changing(QTimer* timer) {
+    if (onAreasChanging)
+        onAreasChanging();
+    timer->start();
+}
 
 void Watch(QScreen* screen, QTimer* timer) {
     QObject::connect(screen, &QScreen::availableGeometryChanged, timer,
-                     qOverload<>(&QTimer::start));
+                     [timer] { Changing(timer); });
 }
 
 // One pending call for a burst of changes: a new monitor or a new resolution
@@ -36,9 +44,9 @@ QTimer* AreasChangedTimer() {
     });
     QObject::connect(qGuiApp, &QGuiApplication::screenAdded, t, [t](QScreen* screen) {
         Watch(screen, t);
-        t->start();
+        Changing(t);
     });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, t, qOverload<>(&QTimer::start));
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, t, [t] { Changing(t); });
     for (QScreen* screen : QGuiApplication::screens())
         Watch(screen, t);
     return t;
@@ -73,8 +81,15 @@ void SetOnAreasChanged(std::function<void()> handler) {
     AreasChangedTimer();
 }
 
+void SetOnAreasChanging(std::function<void()> handler) {
+    onAreasChanging = std::move(handler);
+    AreasChangedTimer();
+}
+
 void SetAreasForTesting(std::optional<QList<QRect>> areas) {
     areasForTesting = std::move(areas);
+    if (onAreasChanging)
+        onAreasChanging();
     // Tests see the change at the next turn of the event loop, without the
     // wait; the timer takes its interval back when it fires.
     AreasChangedTimer()->start(0);

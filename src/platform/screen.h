@@ -20,9 +20,14 @@ QList<QRect> AvailableAreas();
 // was added or removed or its usable area changed; changes that arrive
 // together give one call. An empty handler stops the calls.
 void SetOnAreasChanged(std::function<void()> handler);
+// `handler` runs at once at each such change, before the moves that the window
+// manager makes of windows for it (off a screen that went away) reach the
+// program, and before the call above. An empty handler stops the calls.
+void SetOnAreasChanging(std::function<void()> handler);
 
 // Tests: `areas` take the place of the real screens' areas (std::nullopt gives
-// the real ones back), and the change is reported at the next turn of the
+// the real ones back); the change is told at once to the handler of
+// SetOnAreasChanging, and to that of SetOnAreasChanged at the next turn of the
 // event loop, without the wait.
 void SetAreasForTesting(std::optional<QList<QRect>> areas);
 } // namespace Screen

@@ -1,13 +1,19 @@
 #include "singleinstance.h"
 
-#include <QCryptographicHash>
+#include "runtimefolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,41 +21,21 @@ namespace {
 constexpr int AnswerWaitMs = 5000;
 constexpr qint64 LongestRequest = 64;
 
-QString SocketFolder() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
-}
-
-// Short enough for a socket path however deep the folder lies.
-QString SocketNameFor(const QString& folder) {
+QString CanonicalFolder(const QString& folder) {
     QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QByteArray digest =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(SocketFolder())
-        .filePath(QStringLiteral("wrenpad-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest)));
+    return canonical;
 }
 
-QString HolderText(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host, application;
-    if (lock.getLockInfo(&pid, &host, &application))
-        return QStringLiteral("another copy (process %1)").arg(pid);
-    return QStringLiteral("another copy");
-}
-
-// The socket's folder may be one that every user can write to (the temporary
-// folder, where there is no XDG_RUNTIME_DIR): only a copy run by this user is
-// asked, never whatever another user left listening under the same name.
+// Only a copy run by this user is asked, never whatever else listens under
+// the name.
 bool ServedByThisUser(const QLocalSocket& socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
                0 &&
-           peer.uid == ::getuid();
+           peer.uid == ::geteuid();
 }
 
 enum class Delivery { Answered, Closed, Silent, NotListening };
@@ -75,37 +61,102 @@ Delivery Deliver(const QString& socketName, const QString& request, QString* ans
 }
 } // namespace
 
-TInstanceLock::TInstanceLock(const QString& folder)
-    : lockFileName_(QDir(folder).filePath(QStringLiteral("wrenpad.lock"))),
-      socketName_(SocketNameFor(folder)), lock_(lockFileName_) {
-    // Never stale by age: the lock is held for the whole run. A lock whose
-    // process has gone is stale all the same.
-    lock_.setStaleLockTime(0);
+TInstanceLock::TInstanceLock(const QString& dataFolder, const QString& runtimeFolder) {
+    const QString canonical = CanonicalFolder(dataFolder);
+    const QDir runtime(runtimeFolder);
+    lockFileName_ = runtime.filePath(LockFileNameFor(canonical));
+    socketName_ = runtime.filePath(SocketNameFor(canonical));
 }
 
 TInstanceLock::~TInstanceLock() {
     StopListening();
+    if (lockFd_ >= 0) {
+        // The file stays (removing it could let two later starts lock two
+        // files of one name); only the process id goes.
+        if (::ftruncate(lockFd_, 0) != 0) {
+            // Nothing to do: the lock goes with the descriptor all the same.
+        }
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+}
+
+TInstanceLock::Holding TInstanceLock::TryLock(bool make, QString* text) {
+    if (lockFd_ >= 0)
+        return Holding::Ours;
+    const QByteArray path = QFile::encodeName(lockFileName_);
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (!make && errno == ENOENT)
+            return Holding::Nobody;
+        *text = QStringLiteral("cannot create \"%1\": %2")
+                    .arg(lockFileName_, QString::fromLocal8Bit(std::strerror(errno)));
+        return Holding::Error;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return Holding::Theirs;
+        *text = QStringLiteral("cannot lock \"%1\": %2")
+                    .arg(lockFileName_, QString::fromLocal8Bit(std::strerror(error)));
+        return Holding::Error;
+    }
+    if (!make) {
+        // Nobody held it; closing lets it go at once.
+        ::close(fd);
+        return Holding::Nobody;
+    }
+    lockFd_ = fd;
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+        // The process id is only for messages; the lock holds without it.
+    }
+    return Holding::Ours;
+}
+
+QString TInstanceLock::HolderText() const {
+    QFile file(lockFileName_);
+    bool number = false;
+    qint64 pid = 0;
+    if (file.open(QIODevice::ReadOnly))
+        pid = file.readLine(32).trimmed().toLongLong(&number);
+    if (number && pid > 0)
+        return QStringLiteral("another copy (process %1)").arg(pid);
+    return QStringLiteral("another copy");
 }
 
 TInstanceLock::Claim TInstanceLock::TakeOrHandOver(const QString& request, QString* text,
                                                    int patienceMs) {
+    return HandOver(request, text, patienceMs, true);
+}
+
+TInstanceLock::Claim TInstanceLock::HandOverOnly(const QString& request, QString* text,
+                                                 int patienceMs) {
+    return HandOver(request, text, patienceMs, false);
+}
+
+TInstanceLock::Claim TInstanceLock::HandOver(const QString& request, QString* text, int patienceMs,
+                                             bool make) {
     QDeadlineTimer deadline(patienceMs);
     for (;;) {
-        if (lock_.tryLock(0))
+        switch (TryLock(make, text)) {
+        case Holding::Ours:
             return Claim::First;
-        if (lock_.error() != QLockFile::LockFailedError) {
-            *text =
-                lock_.error() == QLockFile::PermissionError
-                    ? QStringLiteral("cannot create \"%1\": permission denied").arg(lockFileName_)
-                    : QStringLiteral("cannot create \"%1\"").arg(lockFileName_);
+        case Holding::Nobody:
+            return Claim::NoneRunning;
+        case Holding::Error:
             return Claim::NoLock;
+        case Holding::Theirs:
+            break;
         }
         switch (Deliver(socketName_, request, text)) {
         case Delivery::Answered:
             return Claim::HandedOver;
         case Delivery::Silent:
             *text = QStringLiteral("%1 holds \"%2\" but does not answer")
-                        .arg(HolderText(lock_), lockFileName_);
+                        .arg(HolderText(), lockFileName_);
             return Claim::Failed;
         case Delivery::Closed:
         case Delivery::NotListening:
@@ -113,7 +164,7 @@ TInstanceLock::Claim TInstanceLock::TakeOrHandOver(const QString& request, QStri
         }
         if (deadline.hasExpired()) {
             *text = QStringLiteral("%1 holds \"%2\" but does not answer")
-                        .arg(HolderText(lock_), lockFileName_);
+                        .arg(HolderText(), lockFileName_);
             return Claim::Failed;
         }
         // The holder may still be starting, or ending: try again shortly.
@@ -122,7 +173,7 @@ TInstanceLock::Claim TInstanceLock::TakeOrHandOver(const QString& request, QStri
 }
 
 bool TInstanceLock::Listen(QString* error) {
-    if (!lock_.isLocked()) {
+    if (lockFd_ < 0) {
         *error = QStringLiteral("not holding \"%1\"").arg(lockFileName_);
         return false;
     }

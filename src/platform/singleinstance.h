@@ -1,25 +1,32 @@
 #pragma once
-// One running copy per folder of notes, so that two copies never write the
-// same files.
+// One running copy per folder of notes on each machine, so that a later start
+// on the same machine hands its request to the copy that runs.
 //
-// The copy that starts first takes a lock file in the folder ("wrenpad.lock",
-// a QLockFile holding its process id; a lock whose process is gone, as after
-// kill -9 or a power cut, is stale and is taken over). Only then does it
-// remove a socket left by a crash and listen on a local socket named after the
-// user and the folder's canonical path, in $XDG_RUNTIME_DIR (or the temporary
-// folder). A later start on the same folder finds the lock taken, connects and
-// hands over its request. The conversation, one line each way:
+// Both the lock and the socket live in this user's runtime folder of this
+// machine (runtimefolder.h), named after the data folder's canonical path;
+// nothing of them is in the data folder. So a sync service or a network home
+// that shares the data folder carries no lock from another machine, and a copy
+// on another machine never stops a start here: copies on two machines both
+// run, and their saves are reconciled with the files themselves.
+//
+// The lock is an flock on "<key>.lock", which the kernel lets go when the
+// process ends in any way (kill -9, a crash): a lock is never stale, and
+// nothing has to guess whether its holder still lives. The holder writes its
+// process id into the file for the messages. Only while holding the lock does
+// a copy remove a socket left by a crash and listen on "<key>.socket". A later
+// start finds the lock taken, connects and hands over its request. The
+// conversation, one line each way:
 //
 //   later copy   -> running copy:  a request word ("start", "new", "show-all",
 //                                   "hide-all", "quit") and "\n"
 //   running copy -> later copy:    "ok\n" (the request will be carried out)
 //                                   or "unknown\n" (a word it does not know)
 //
-// then the running copy closes the connection. The lock alone keeps a second
-// writer out even when the socket cannot be made: a copy that holds the lock
-// but does not answer makes the later start fail instead of running beside it.
+// then the running copy closes the connection. A copy that holds the lock but
+// does not answer makes the later start fail instead of running beside it.
+// Only a copy run by this user is ever asked (the peer's credentials are
+// checked), even if the folder's protection were lost.
 
-#include <QLockFile>
 #include <QString>
 #include <functional>
 
@@ -28,20 +35,25 @@ class QLocalSocket;
 
 class TInstanceLock {
 public:
-    explicit TInstanceLock(const QString& folder);
+    // `runtimeFolder`: this user's own folder on this machine, ready for use.
+    TInstanceLock(const QString& dataFolder, const QString& runtimeFolder);
     ~TInstanceLock();
     TInstanceLock(const TInstanceLock&) = delete;
     TInstanceLock& operator=(const TInstanceLock&) = delete;
 
     enum class Claim {
-        First,      // the lock is ours: start, then Listen
-        HandedOver, // the running copy took the request (its answer in `text`)
-        NoLock,     // no lock file can be made here (`text` says why)
-        Failed,     // a copy holds the lock but does not answer (`text` says so)
+        First,       // the lock is ours: start, then Listen
+        HandedOver,  // the running copy took the request (its answer in `text`)
+        NoLock,      // no lock file can be made here (`text` says why)
+        Failed,      // a copy holds the lock but does not answer (`text` says so)
+        NoneRunning, // HandOverOnly: no copy holds the lock
     };
     // Takes the lock, or hands `request` to the copy that holds it. A copy
     // that is still starting gets `patienceMs` to begin listening.
     Claim TakeOrHandOver(const QString& request, QString* text, int patienceMs = 10000);
+    // Hands `request` to the copy that holds the lock, if one does; makes no
+    // file and keeps no lock.
+    Claim HandOverOnly(const QString& request, QString* text, int patienceMs = 10000);
 
     // Once the first copy can carry out requests: listens for later starts.
     // Each request line goes to OnRequest, whose result is the answer line.
@@ -49,14 +61,19 @@ public:
     void StopListening();
     std::function<QString(const QString& request)> OnRequest;
 
+    QString LockFileName() const { return lockFileName_; }
     QString SocketName() const { return socketName_; }
 
 private:
+    enum class Holding { Ours, Theirs, Nobody, Error };
+    Holding TryLock(bool make, QString* text);
+    Claim HandOver(const QString& request, QString* text, int patienceMs, bool make);
+    QString HolderText() const;
     void Accept();
     void Answer(QLocalSocket* connection);
 
     QString lockFileName_;
     QString socketName_;
-    QLockFile lock_;
+    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
 };

@@ -4,8 +4,9 @@
 //
 //   wrenpad [--data-dir DIR] [--new | --show-all | --hide-all | --quit]
 //
-// With a copy already running on the same data folder the request goes to it;
-// otherwise the program starts (and --quit has nothing to end).
+// With a copy already running on the same data folder on this machine the
+// request goes to it; otherwise the program starts (and --quit has nothing to
+// end, and makes nothing).
 
 #include <QString>
 

@@ -19,8 +19,7 @@ int64_t Inside(int64_t start, int64_t length, int64_t areaStart, int64_t areaLen
 }
 } // namespace
 
-std::optional<QPoint> PlaceOnScreen(int left, int top, int width, int height,
-                                    const QList<QRect>& screens) {
+bool VisibleEnough(int left, int top, int width, int height, const QList<QRect>& screens) {
     const int64_t needX = std::min(MinVisibleSide, std::max(width, 1));
     const int64_t needY = std::min(MinVisibleSide, std::max(height, 1));
     for (const QRect& area : screens) {
@@ -28,8 +27,15 @@ std::optional<QPoint> PlaceOnScreen(int left, int top, int width, int height,
             continue;
         if (Overlap(left, width, area.x(), area.width()) >= needX &&
             Overlap(top, height, area.y(), area.height()) >= needY)
-            return std::nullopt;
+            return true;
     }
+    return false;
+}
+
+std::optional<QPoint> PlaceOnScreen(int left, int top, int width, int height,
+                                    const QList<QRect>& screens) {
+    if (VisibleEnough(left, top, width, height, screens))
+        return std::nullopt;
 
     std::optional<QPoint> best;
     double bestDistance = 0;
@@ -51,4 +57,17 @@ std::optional<QPoint> PlaceOnScreen(int left, int top, int width, int height,
     if (best && *best == QPoint(left, top))
         return std::nullopt;
     return best;
+}
+
+std::optional<QPoint> PlaceToShow(QPoint stored, QPoint shown, QSize size,
+                                  const QList<QRect>& screens) {
+    const int w = size.width(), h = size.height();
+    if (VisibleEnough(stored.x(), stored.y(), w, h, screens))
+        return stored == shown ? std::nullopt : std::optional<QPoint>(stored);
+    if (stored != shown && VisibleEnough(shown.x(), shown.y(), w, h, screens))
+        return std::nullopt;
+    std::optional<QPoint> place = PlaceOnScreen(stored.x(), stored.y(), w, h, screens);
+    if (!place) // no screen at all: nowhere better to go
+        return std::nullopt;
+    return *place == shown ? std::nullopt : place;
 }

@@ -2,10 +2,16 @@
 // Keeping notes within reach when screens come and go: a note that shows too
 // little of itself on every screen is moved the shortest way onto the nearest
 // one. A note the user can still see and grab is left exactly where it is.
+//
+// Such a move (a rescue) only shows the note elsewhere: the place the user
+// gave it (its stored place, which the data file keeps) stays, so that the
+// note goes back there once a screen shows it again, as when a monitor that
+// comes up late, a docking station or another machine's larger screen is back.
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <optional>
 
 // A note shows enough of itself when some screen's area holds at least this
@@ -19,3 +25,16 @@ inline constexpr int MinVisibleSide = 16;
 // Without any screen there is nowhere to go, and nothing moves.
 std::optional<QPoint> PlaceOnScreen(int left, int top, int width, int height,
                                     const QList<QRect>& screens);
+
+// Whether some screen's area shows at least min(MinVisibleSide, side) of a
+// note at (left, top) across and down.
+bool VisibleEnough(int left, int top, int width, int height, const QList<QRect>& screens);
+
+// Where to show a note whose stored place is `stored` and which is shown at
+// `shown` now (the two differ after a rescue); nothing when it stays:
+// - at its stored place whenever a screen shows enough of it there;
+// - else where it is, while a screen shows enough of it there (no move for a
+//   change of the screens that does not concern it);
+// - else where PlaceOnScreen puts it from its stored place.
+std::optional<QPoint> PlaceToShow(QPoint stored, QPoint shown, QSize size,
+                                  const QList<QRect>& screens);

@@ -6,6 +6,14 @@
 SaveSchedule::SaveSchedule(Seams seams) : seams_(std::move(seams)) {}
 
 void SaveSchedule::Changed(int64_t nowMs) {
+    Unsaved(nowMs, QuietMs);
+}
+
+void SaveSchedule::Changing(int64_t nowMs) {
+    Unsaved(nowMs, UnfinishedQuietMs);
+}
+
+void SaveSchedule::Unsaved(int64_t nowMs, int quietMs) {
     if (stopped_) {
         return;
     }
@@ -13,7 +21,7 @@ void SaveSchedule::Changed(int64_t nowMs) {
         pending_ = true;
         firstChangeMs_ = nowMs;
     }
-    const int64_t due = std::min(nowMs + QuietMs, firstChangeMs_ + LongestWaitMs);
+    const int64_t due = std::min(nowMs + quietMs, firstChangeMs_ + LongestWaitMs);
     seams_.startTimer(int(std::max<int64_t>(due - nowMs, 0)));
 }
 

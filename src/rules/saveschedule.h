@@ -1,9 +1,12 @@
 #pragma once
-// When the notes are saved as the user goes. A change starts a quiet period;
-// the save comes once a second has passed without a further change. A burst
-// that never pauses (a long drag) is still saved, at most five seconds after
-// its first unsaved change. Nothing runs while nothing changes: the one timer
-// is a single shot, started by a change.
+// When the notes are saved as the user goes. A change starts a short quiet
+// period; the save comes once it has passed without a further change, so that
+// a change is on the disk a moment later and a burst of changes is one write.
+// A change still going on (each step of a drag) waits longer: the drag is
+// saved once, when it ends, or a second after its last step should its end
+// never be told. A burst that never pauses (a long drag) is still saved, at
+// most five seconds after its first unsaved change. Nothing runs while nothing
+// changes: the one timer is a single shot, started by a change.
 //
 // A failed save is reported once. Further failures that read the same stay
 // quiet until a save succeeds; the next change tries again. A failure that
@@ -20,7 +23,8 @@
 
 class SaveSchedule {
 public:
-    static constexpr int QuietMs = 1000;
+    static constexpr int QuietMs = 150;
+    static constexpr int UnfinishedQuietMs = 1000;
     static constexpr int LongestWaitMs = 5000;
 
     struct Seams {
@@ -37,6 +41,8 @@ public:
 
     // A change that the files keep, at `nowMs` on a monotonic clock.
     void Changed(int64_t nowMs);
+    // A step of a change that goes on (a drag); its end is a Changed.
+    void Changing(int64_t nowMs);
     // The timer's shot.
     void TimerFired();
     // The writer's outcome of one save: what failed, nothing when all was stored.
@@ -48,6 +54,7 @@ public:
     bool Pending() const { return pending_; }
 
 private:
+    void Unsaved(int64_t nowMs, int quietMs);
     void ReportHeld();
 
     Seams seams_;

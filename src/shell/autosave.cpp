@@ -38,6 +38,10 @@ void TAutoSave::Changed() {
     schedule_.Changed(clock_.elapsed());
 }
 
+void TAutoSave::Changing() {
+    schedule_.Changing(clock_.elapsed());
+}
+
 void TAutoSave::Stop() {
     schedule_.Stop();
     queue_.Stop();

@@ -26,6 +26,8 @@ public:
     ~TAutoSave() override;
 
     void Changed();
+    // A step of a change that goes on (a drag): see SaveSchedule::Changing.
+    void Changing();
     // Nothing is saved or reported after this; a store in flight is waited for.
     void Stop();
     // A change waits for its save.

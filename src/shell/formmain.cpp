@@ -6,6 +6,7 @@
 #include "formedit.h"
 #include "husen.h"
 #include "inifile.h"
+#include "memoouter.h"
 #include "screen.h"
 #include "sysutils.h"
 #include "wrenpadversion.h"
@@ -33,6 +34,10 @@ TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     PopupMenu1 = new TPopupMenu(QStringLiteral("PopupMenu1"));
     BuildMenu();
     TrayIcon1->SetPopupMenu(PopupMenu1);
+    // Made when the menu opens, not while the program is idle. Some panels
+    // that show the menu through D-Bus announce only the submenu's opening.
+    PopupMenu1->OnPopup = [this] { FillNotesMenu(); };
+    NotesMenu->OnPopup = [this] { FillNotesMenu(); };
     TrayIcon1->OnDblClick = [this] { ActionNew->Execute(); };
     TrayIcon1->SetVisible(true);
 
@@ -81,6 +86,7 @@ void TFormMain::BuildMenu() {
     PopupMenu1->AddItem(ActionLock);
     PopupMenu1->AddItem(ActionShowAll);
     PopupMenu1->AddItem(ActionHideAll);
+    NotesMenu = PopupMenu1->AddSubmenu(QStringLiteral("NotesMenu"), QStringLiteral("N&otes"));
     PopupMenu1->AddSeparator();
     PopupMenu1->AddItem(ActionUndo);
     PopupMenu1->AddSeparator();
@@ -93,6 +99,8 @@ bool TFormMain::IsLocked() const {
 
 void TFormMain::SetLocked(bool value) {
     ActionLock->SetChecked(value);
+    if (FormOuterLock)
+        FormOuterLock->ShowLockState(value);
 }
 
 // Both files live in the data folder; the settings file is named after the executable.
@@ -137,6 +145,10 @@ void TFormMain::FormCreate() {
         if (AutoSave)
             AutoSave->Changed();
     };
+    HusenList->OnChanging = [this] {
+        if (AutoSave)
+            AutoSave->Changing();
+    };
     Application->ShowMainForm = false;
     HideCountdown = 0;
     PendingDeleteId = -1;
@@ -144,13 +156,23 @@ void TFormMain::FormCreate() {
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
     // A note stored on a monitor that is gone, or pushed out of sight by a
-    // screen that shrank, is brought back within reach; so are notes on view
-    // whenever a screen comes, goes or changes its size.
+    // screen that shrank, is shown within reach; so are notes on view whenever
+    // a screen comes, goes or changes its size, and a note so moved goes back
+    // to its stored place once a screen shows it there again.
     HusenList->BringShownNotesOnScreen();
+    // While the screens change, a window manager may move notes off a screen
+    // that went away: the notes keep their places through it.
+    Screen::SetOnAreasChanging([] {
+        if (HusenList)
+            HusenList->HoldPlaces();
+    });
     Screen::SetOnAreasChanged([] {
         if (HusenList)
             HusenList->BringShownNotesOnScreen();
     });
+    // Once at start as well: a panel that shows the menu through D-Bus
+    // without announcing its opening still finds the notes there.
+    FillNotesMenu();
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
     WaitForTray();
@@ -191,7 +213,7 @@ void TFormMain::ActionNewExecute() {
         return;
     THusen* note = HusenList->Add();
     // The new note stays, also when its editor is cancelled.
-    HusenList->Changed();
+    HusenList->NoteChanged(note->Form);
     note->ShowNote();
     note->Edit();
 }

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+class TFormNotes;
+
 class TFormMain : public TForm {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ public:
     TAction* ActionHideAll = nullptr;
     TAction* ActionUndo = nullptr;
     TAction* ActionExit = nullptr;
+    // The notes by their first lines, the most recently changed first; made
+    // afresh each time the menu opens (notesmenu.cpp).
+    TPopupMenu* NotesMenu = nullptr;
     TTimer* Timer1 = nullptr;
 
     // The Settings dialog (settingsdialog.cpp).
@@ -90,6 +95,16 @@ public:
     void ActionUndoExecute();
     void ActionLockExecute();
     void ActionSettingsExecute();
+
+    // A way to every note (notesmenu.cpp).
+    void FillNotesMenu();
+    // Shows the note (brought back onto a screen if it is off every one),
+    // brings it to the front and gives it the keyboard focus. Nothing while
+    // the editor is open, as for New.
+    void ChooseNote(int id);
+    // Every note in a list with a search line, for more notes than the menu holds.
+    void ChooseFromAllNotes();
+    TFormNotes* NotesChooser = nullptr;
 
     void WaitForTray();
     void TimerTrayTimer();

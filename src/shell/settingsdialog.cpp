@@ -26,6 +26,7 @@ void TFormMain::BuildSettingsDialog() {
     Image1->SetBounds(8, 0, 32, 32);
     Image1->SetAutoSize(true);
     Image1->SetPicture(AppIcon(), QSize(32, 32));
+    Image1->SetAccessibleName(QStringLiteral("Wrenpad icon"));
 
     txtVer = new TStaticText(this, QStringLiteral("txtVer"));
     txtVer->SetBounds(48, 8, 101, 17);
@@ -36,23 +37,32 @@ void TFormMain::BuildSettingsDialog() {
     Bevel1 = new TBevel(this, QStringLiteral("Bevel1"));
     Bevel1->SetBounds(8, 32, 145, 177);
 
-    auto labeledEdit = [this](const char* name, const char* label, int top, int tabOrder) {
+    // A screen reader reads each field by its label, and what it means below.
+    auto labeledEdit = [this](const char* name, const char* label, int top, int tabOrder,
+                              const QString& meaning, LayoutRange range) {
         auto* edit = new TLabeledEdit(this, QString::fromLatin1(name));
         edit->SetBounds(24, top, 113, 21);
         edit->SetLabelCaption(QString::fromLatin1(label));
         edit->SetTabOrder(tabOrder);
+        edit->SetAccessibleDescription(
+            QStringLiteral("%1, in pixels, %2 to %3").arg(meaning).arg(range.Min).arg(range.Max));
         return edit;
     };
-    edHusenSpace = labeledEdit("edHusenSpace", "HusenSpace", 56, 0);
-    edBorderWidth = labeledEdit("edBorderWidth", "BorderWidth", 104, 1);
+    edHusenSpace = labeledEdit("edHusenSpace", "HusenSpace", 56, 0,
+                               QStringLiteral("The margin inside a note"), HusenSpaceRange);
+    edBorderWidth = labeledEdit("edBorderWidth", "BorderWidth", 104, 1,
+                                QStringLiteral("The gap between a note and a new one beside it"),
+                                BorderWidthRange);
 
     chkEnableGrid = new TCheckBox(this, QStringLiteral("chkEnableGrid"));
     chkEnableGrid->SetBounds(24, 136, 97, 17);
     chkEnableGrid->SetCaption(QStringLiteral("EnableGrid"));
     chkEnableGrid->SetTabOrder(3);
+    chkEnableGrid->SetAccessibleDescription(QStringLiteral("Notes snap to the grid"));
 
     // Visited before EnableGrid, although it stands below it.
-    edGridSize = labeledEdit("edGridSize", "GridSize", 176, 2);
+    edGridSize = labeledEdit("edGridSize", "GridSize", 176, 2,
+                             QStringLiteral("The grid step (0: no snapping)"), GridSizeRange);
 
     btnOk = new TButton(this, QStringLiteral("btnOk"));
     btnOk->SetBounds(8, 216, 75, 25);
@@ -72,6 +82,8 @@ void TFormMain::BuildSettingsDialog() {
     chkStartAtLogin->SetBounds(8, 249, 145, 17);
     chkStartAtLogin->SetCaption(QStringLiteral("Start at login"));
     chkStartAtLogin->SetTabOrder(7);
+    chkStartAtLogin->SetAccessibleDescription(
+        QStringLiteral("Starts the program when you log in to the desktop"));
 
     ApplyTabOrder(this);
 }

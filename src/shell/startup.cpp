@@ -41,7 +41,7 @@ QString ProgramPath(const char* argv0) {
     return QFileInfo(QFile::decodeName(argv0)).absoluteFilePath();
 }
 
-OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDir) {
+DataFolderPlace FindDataFolder(const QString& executable, const QString& dataDir) {
     DataFolderInputs inputs;
     inputs.executable = executable;
     inputs.installedFiles = QFileInfo(InstalledShareFolder(executable)).isDir();
@@ -49,8 +49,11 @@ OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDi
     inputs.currentFolder = QDir::currentPath();
     inputs.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     inputs.home = QDir::homePath();
-    DataFolderPlace place = ChooseDataFolder(inputs);
+    return ChooseDataFolder(inputs);
+}
 
+OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDir) {
+    DataFolderPlace place = FindDataFolder(executable, dataDir);
     OpenedDataFolder opened;
     opened.folder = place.folder;
     opened.kind = place.kind;
@@ -64,6 +67,47 @@ OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDi
     return opened;
 }
 
+namespace {
+// --quit: asks a copy running on the folder to end. Nothing is made on the
+// way, neither the data folder nor the runtime folder nor a lock.
+int QuitRunningCopy(const QString& program, const QString& folder) {
+    RuntimeFolder runtime = OpenRuntimeFolder(false);
+    if (!runtime.problem.isEmpty()) {
+        Print(stderr, QStringLiteral("%1: \"%2\" %3, so a copy running on \"%4\" cannot be "
+                                     "reached")
+                          .arg(program, runtime.path, runtime.problem, folder));
+        return 1;
+    }
+    if (runtime.exists) {
+        TInstanceLock lock(folder, runtime.path);
+        QString text;
+        switch (lock.HandOverOnly(RequestWord(StartRequest::Quit), &text)) {
+        case TInstanceLock::Claim::HandedOver:
+            if (text == QLatin1String("ok"))
+                return 0;
+            Print(stderr, QStringLiteral("%1: the copy running on \"%2\" refused the request "
+                                         "\"quit\" (it answered \"%3\")")
+                              .arg(program, folder, text));
+            return 1;
+        case TInstanceLock::Claim::Failed:
+            Print(stderr, QStringLiteral("%1: %2; end that copy, or wait until it answers, and "
+                                         "try again")
+                              .arg(program, text));
+            return 1;
+        case TInstanceLock::Claim::NoLock:
+            Print(stderr, QStringLiteral("%1: %2").arg(program, text));
+            return 1;
+        case TInstanceLock::Claim::First:
+        case TInstanceLock::Claim::NoneRunning:
+            break;
+        }
+    }
+    Print(stdout,
+          QStringLiteral("%1: no copy is running on \"%2\"; nothing to end").arg(program, folder));
+    return 0;
+}
+} // namespace
+
 StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     const QString program = ProgramName(arguments);
     CommandLine line = ParseCommandLine(arguments);
@@ -72,6 +116,8 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
         Print(stderr, line.error);
         return EndWith(line.exitStatus);
     }
+    if (line.request == StartRequest::Quit)
+        return EndWith(QuitRunningCopy(program, FindDataFolder(executable, line.dataDir).folder));
 
     OpenedDataFolder folder = OpenDataFolder(executable, line.dataDir);
     if (!folder.error.isEmpty()) {
@@ -79,34 +125,42 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
         return EndWith(1);
     }
 
-    auto lock = std::make_unique<TInstanceLock>(folder.folder);
-    QString text;
-    switch (lock->TakeOrHandOver(RequestWord(line.request), &text)) {
-    case TInstanceLock::Claim::First:
-        break;
-    case TInstanceLock::Claim::HandedOver:
-        if (text == QLatin1String("ok"))
-            return EndWith(0);
-        Print(stderr, QStringLiteral("%1: the copy running on \"%2\" refused the request \"%3\" "
-                                     "(it answered \"%4\")")
-                          .arg(program, folder.folder, RequestWord(line.request), text));
-        return EndWith(1);
-    case TInstanceLock::Claim::NoLock:
-        // Nothing can be saved in such a folder either; the copy runs as it always did.
-        Print(stderr, QStringLiteral("%1: %2; a second copy on this folder would not be noticed")
-                          .arg(program, text));
-        break;
-    case TInstanceLock::Claim::Failed:
-        Print(stderr, QStringLiteral("%1: %2; end that copy, or wait until it answers, and "
-                                     "start again")
-                          .arg(program, text));
-        return EndWith(1);
-    }
-
-    if (line.request == StartRequest::Quit) {
-        Print(stdout, QStringLiteral("%1: no copy is running on \"%2\"; nothing to end")
-                          .arg(program, folder.folder));
-        return EndWith(0);
+    std::unique_ptr<TInstanceLock> lock;
+    RuntimeFolder runtime = OpenRuntimeFolder(true);
+    if (!runtime.problem.isEmpty()) {
+        // Someone else may have made the folder first, where the temporary
+        // folder is shared: it is not used, and nothing waits for it.
+        Print(stderr, QStringLiteral("%1: \"%2\" %3; this copy runs, but a later start on this "
+                                     "folder will not find it (remove it, or set XDG_RUNTIME_DIR "
+                                     "to a folder of your own)")
+                          .arg(program, runtime.path, runtime.problem));
+    } else {
+        lock = std::make_unique<TInstanceLock>(folder.folder, runtime.path);
+        QString text;
+        switch (lock->TakeOrHandOver(RequestWord(line.request), &text)) {
+        case TInstanceLock::Claim::First:
+            break;
+        case TInstanceLock::Claim::HandedOver:
+            if (text == QLatin1String("ok"))
+                return EndWith(0);
+            Print(stderr,
+                  QStringLiteral("%1: the copy running on \"%2\" refused the request \"%3\" "
+                                 "(it answered \"%4\")")
+                      .arg(program, folder.folder, RequestWord(line.request), text));
+            return EndWith(1);
+        case TInstanceLock::Claim::NoLock:
+        case TInstanceLock::Claim::NoneRunning:
+            Print(stderr,
+                  QStringLiteral("%1: %2; a second copy on this folder would not be noticed")
+                      .arg(program, text));
+            lock.reset();
+            break;
+        case TInstanceLock::Claim::Failed:
+            Print(stderr, QStringLiteral("%1: %2; end that copy, or wait until it answers, and "
+                                         "start again")
+                              .arg(program, text));
+            return EndWith(1);
+        }
     }
 
     StartPlan plan;

@@ -21,6 +21,10 @@ struct OpenedDataFolder {
     QString error; // one line naming the folder and the reason; empty when usable
 };
 
+// The data folder by the rule of datafolder.h from the environment
+// ($XDG_CONFIG_HOME, $HOME, the current folder), as it is: nothing is made.
+DataFolderPlace FindDataFolder(const QString& executable, const QString& dataDir);
+
 // Chooses the data folder by the rule of datafolder.h from the environment
 // ($XDG_CONFIG_HOME, $HOME, the current folder) and makes it ready: a folder
 // of an installed copy or one named by --data-dir is made when missing (mode
@@ -38,6 +42,8 @@ struct StartPlan {
 
 // Parses, chooses the folder, takes the lock or hands over; prints what the
 // user should read (help, version, errors) to standard output or error.
+// --quit only asks a running copy: with none it makes nothing (no data
+// folder, no runtime folder, no lock) and says so.
 StartPlan PlanStart(const QStringList& arguments, const QString& executable);
 
 // The running copy takes the requests of later starts from here on (once its

@@ -47,6 +47,7 @@ void TFormMain::BuildWindowControls() {
     btnMenu->SetBounds(8, 40, 75, 25);
     btnMenu->SetCaption(QStringLiteral("&Menu"));
     btnMenu->SetDropDownMenu(PopupMenu1);
+    btnMenu->SetAccessibleDescription(QStringLiteral("Opens the program's menu"));
     btnMenu->SetVisible(false);
 }
 

@@ -50,7 +50,8 @@ DATA="$HOME/.config/wrenpad"
 [ "$(stat -c %a "$HOME/.config")" = 700 ] || fail "~/.config has mode $(stat -c %a "$HOME/.config")"
 [ "$(stat -c %a "$DATA")" = 700 ] || fail "$DATA has mode $(stat -c %a "$DATA")"
 [ -f "$DATA/wrenpad.colors" ] || fail "no palette file in $DATA"
-[ -f "$DATA/wrenpad.lock" ] || fail "no lock in $DATA"
+[ ! -e "$DATA/wrenpad.lock" ] || fail "a lock in $DATA"
+[ "$(e2e_held_locks | wc -l)" = 1 ] || fail "no lock held in the runtime folder $XDG_RUNTIME_DIR/wrenpad"
 
 # a note made through the installed program's hand-over
 e2e_start_again --new

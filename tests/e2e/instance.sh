@@ -1,8 +1,10 @@
 # One copy per data folder: a later start hands its request to the running
 # copy and ends with status 0 (plain start: show all notes; --hide-all,
-# --show-all, --new, --quit), a copy that does not answer makes it fail, a lock
-# left by kill -9 does not stop the next start, two copies started at once
-# leave one, and copies in different folders run side by side.
+# --show-all, --new, --quit), a copy that does not answer makes it fail, the
+# lock goes with a copy ended by kill -9, two copies started at once leave one,
+# copies in different folders run side by side, and --quit with nothing
+# running makes nothing. The lock lives in the runtime folder, never in the
+# data folder.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -13,7 +15,8 @@ e2e_start_program "$E2E_TMP/data.txt"
 notes_shown() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
 e2e_wait_for "the two stored notes" notes_shown 2
 copies() { e2e_copies_of "$E2E_APP/wrenpad"; }
-[ -f "$E2E_APP/wrenpad.lock" ] || fail "no wrenpad.lock in the data folder while the program runs"
+[ ! -e "$E2E_APP/wrenpad.lock" ] || fail "a wrenpad.lock in the data folder"
+[ "$(e2e_held_locks | wc -l)" = 1 ] || fail "the runtime folder holds no lock while the program runs: $(ls -la "$XDG_RUNTIME_DIR/wrenpad" 2>&1)"
 
 # --- hidden by HideAll, then a plain second start: it ends at once with 0,
 # the running copy shows every note, and one process remains
@@ -67,11 +70,20 @@ e2e_start_again --quit
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "the running copy ended with status $status after --quit"
 grep -q "text=second" "$E2E_APP/data.txt" || fail "data.txt lost a note: $(cat "$E2E_APP/data.txt")"
-[ ! -e "$E2E_APP/wrenpad.lock" ] || fail "wrenpad.lock left behind by an orderly exit"
+[ -z "$(e2e_held_locks)" ] || fail "a lock still held after an orderly exit"
 e2e_start_again --quit
 [ "$E2E_RC" = 0 ] || fail "--quit with nothing running ended with status $E2E_RC"
 grep -q "no copy is running" "$E2E_TMP/again.log" || fail "--quit with nothing running said: $(cat "$E2E_TMP/again.log")"
-note "--quit ended the running copy, which saved; with nothing running it says so"
+# ... and makes nothing: no data folder, no runtime folder, no lock
+before=$(cd "$E2E_TMP" && find . | sort)
+E2E_RC=0
+XDG_RUNTIME_DIR="$E2E_TMP/nosession" TMPDIR="$E2E_TMP" "$E2E_APP/wrenpad" --quit --data-dir "$E2E_TMP/no notes yet" \
+  >"$E2E_TMP/again.log" 2>&1 || E2E_RC=$?
+after=$(cd "$E2E_TMP" && find . | grep -v '^./again.log$' | sort)
+[ "$E2E_RC" = 0 ] || fail "--quit on a folder that does not exist ended with status $E2E_RC"
+[ "$after" = "$(grep -v '^./again.log$' <<<"$before")" ] || fail "--quit with nothing running made: $(diff <(echo "$before") <(echo "$after") | grep '^>' | tr '\n' ' ')"
+[ ! -e "$E2E_TMP/no notes yet" ] || fail "--quit made the data folder"
+note "--quit ended the running copy, which saved; with nothing running it says so and makes nothing"
 
 # --- kill -9 leaves the lock behind; the next start takes it over
 e2e_start_program
@@ -79,10 +91,10 @@ e2e_wait_for "the notes" notes_shown 3
 kill -9 "$WRENPAD_PID"
 wait "$WRENPAD_PID" 2>/dev/null || true
 WRENPAD_PID=""
-[ -f "$E2E_APP/wrenpad.lock" ] || fail "no lock left after kill -9 (nothing to take over)"
+[ -z "$(e2e_held_locks)" ] || fail "the lock outlived a copy ended by kill -9"
 e2e_start_program
-e2e_wait_for "the notes after a stale lock" notes_shown 3
-note "a lock left by kill -9 did not stop the next start"
+e2e_wait_for "the notes after kill -9" notes_shown 3
+note "the lock went with the copy ended by kill -9, and the next start ran"
 e2e_start_again --quit
 e2e_wait_exit || fail "the program ended with status $?"
 
@@ -109,7 +121,7 @@ other=$!
 E2E_PIDS+=($other)
 sleep 2
 kill -0 $other 2>/dev/null || fail "a copy in another folder did not keep running"
-[ -f "$E2E_TMP/other/wrenpad.lock" ] || fail "the other copy holds no lock in its folder"
+[ "$(e2e_held_locks | wc -l)" = 2 ] || fail "not two locks held for two folders: $(e2e_held_locks)"
 E2E_PROGRAM="$E2E_TMP/other/wrenpad" e2e_start_again --quit
 [ "$E2E_RC" = 0 ] || fail "--quit to the other copy ended with status $E2E_RC"
 status=0; wait $other || status=$?

@@ -20,6 +20,10 @@ e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert perl awk o
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
+# A runtime folder of the test's own, as a login session gives one: the
+# program keeps its lock and hand-over socket there.
+export XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 E2E_PIDS=()
 WRENPAD_PID=""
 
@@ -248,14 +252,37 @@ e2e_menu_window() {
   done
 }
 
-# Chooses the n-th item of the tray menu (1 = Settings, 2 = New, 3 = Lock,
-# 4 = ShowAll, 5 = HideAll, 6 = Undelete, 7 = Exit; separators are skipped).
+# Chooses the n-th command of the tray menu (1 = Settings, 2 = New, 3 = Lock,
+# 4 = ShowAll, 5 = HideAll, 6 = Undelete, 7 = Exit; separators are skipped,
+# and so is the Notes submenu, which stands after HideAll).
 e2e_choose_menu_item() {
   e2e_open_tray_menu
-  local keys=() i
-  for i in $(seq "$1"); do keys+=(Down); done
+  local keys=() i steps=$1
+  [ "$steps" -lt 6 ] || steps=$((steps + 1))
+  for i in $(seq "$steps"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
 }
+
+# Opens the tray menu's Notes submenu from the keyboard and waits for it.
+e2e_open_notes_menu() {
+  e2e_open_tray_menu
+  local before; before=$(e2e_menu_window)
+  xdotool key Down Down Down Down Down Down Right
+  e2e_wait_for "the Notes submenu" e2e_second_menu_open "$before"
+}
+# The submenu: a second mapped, untitled window wider than the tray icon.
+e2e_second_menu_window() {
+  local ids w name g
+  ids=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad)
+  for w in $ids; do
+    [ "$w" != "$1" ] || continue
+    name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
+    g=$(e2e_geometry "$w" 2>/dev/null) || continue
+    set -- "$1" $g
+    if [ -z "$name" ] && [ "$4" -gt 60 ]; then echo "$w"; return 0; fi
+  done
+}
+e2e_second_menu_open() { [ -n "$(e2e_second_menu_window "$1")" ]; }
 
 # Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
 # program to end; returns its exit status.
@@ -358,7 +385,10 @@ e2e_hover() {
 E2E_KEEPALIVE=""
 e2e_keepalive_start() {
   e2e_keepalive_stop
-  (trap - ERR; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
+  # On TERM the loop ends after the command it runs, so that no move of it
+  # lands after e2e_keepalive_stop (an xdotool left running would move the
+  # pointer back under a click that the test makes next).
+  (trap - ERR; trap 'exit 0' TERM; while :; do xdotool mousemove "$1" "$2"; sleep 0.1; xdotool mousemove $(($1 + 1)) $(($2 + 1)); sleep 0.1; done) &
   E2E_KEEPALIVE=$!
   E2E_PIDS+=($E2E_KEEPALIVE)
 }
@@ -439,3 +469,13 @@ e2e_start_again() {
 }
 # How many processes run the program from the given path.
 e2e_copies_of() { pgrep -fc "^$1( |\$)" || true; }
+# The locks held in the program's runtime folder ($1, by default this test's):
+# one line per lock file that a process holds.
+e2e_held_locks() {
+  local f
+  for f in "${1:-$XDG_RUNTIME_DIR}"/wrenpad/*.lock; do
+    [ -e "$f" ] || continue
+    flock -n "$f" true 2>/dev/null || echo "$f"
+  done
+  return 0
+}

@@ -1,8 +1,11 @@
 # Notes within reach: a note stored on a monitor that is gone comes up wholly
-# on the screen and is saved at its new place; a note stored 1 by 0 pixels comes
-# up at the smallest size; a margin of -30 typed into Settings is refused with
-# a report naming the field, and no note changes its size; a note that a
-# smaller screen leaves out of sight is pulled back onto it.
+# on the screen, while the data file keeps its place; a note stored 1 by 0
+# pixels comes up at the smallest size; a margin of -30 typed into Settings is
+# refused with a report naming the field, and no note changes its size; a note
+# that a smaller screen leaves out of sight is shown on it, keeps its place in
+# the data file through the saves of other changes, and goes back there when
+# the screen grows again; one dragged while it is shown elsewhere is stored
+# where it was dragged.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/install-deps.sh installs it)"
 
@@ -81,12 +84,12 @@ note "HusenSpace -30 refused with \"$text\"; the notes kept their sizes"
 
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
-[ "$(stored 0 x) $(stored 0 y)" = "846 300" ] || fail "data.txt keeps the far note at $(stored 0 x),$(stored 0 y)"
+[ "$(stored 0 x) $(stored 0 y)" = "2500 300" ] || fail "data.txt keeps the far note at $(stored 0 x),$(stored 0 y)"
 [ "$(stored 1 w) $(stored 1 h)" = "8 8" ] || fail "data.txt keeps the sliver at $(stored 1 w)x$(stored 1 h)"
 grep -qx HusenSpace=5 < <(tr -d '\r' <"$E2E_APP/wrenpad.ini") || fail "wrenpad.ini: $(cat "$E2E_APP/wrenpad.ini")"
-note "data.txt holds the far note at its new place, the sliver at 8x8; HusenSpace stayed 5"
+note "data.txt keeps the far note at its own place 2500,300, the sliver at 8x8; HusenSpace stayed 5"
 
-# --- a smaller screen pulls a note out of sight back, and the place is saved
+# --- a smaller screen shows a note out of sight on it; its place stays its own
 screen_size 1600x1200
 e2e_write_crlf "$E2E_TMP/data.txt" \
   "[0]" x=1400 y=1000 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=lower right" aa=0 \
@@ -96,13 +99,51 @@ e2e_start_program
 wait_notes "the notes at 1400,1000 and 300,300" "300 300 178 33
 1400 1000 178 33"
 screen_size 1024x768
-expected="300 300 178 33
+wait_notes "the note shown at 846,735" "300 300 178 33
 846 735 178 33"
-wait_notes "the note pulled back to 846,735" "$expected"
-note "shrinking the screen to 1024x768 pulled the note at 1400,1000 back to 846,735; the other stayed"
+note "shrinking the screen to 1024x768 showed the note at 1400,1000 at 846,735; the other stayed"
+
+# drag_from X Y DX DY: presses at (X, Y), moves by (DX, DY) in steps, releases.
+drag_from() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5; do xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5)); sleep 0.05; done
+  xdotool mouseup 1
+}
+stored_at() { [ "$(stored "$1" x) $(stored "$1" y)" = "$2" ]; }
+
+# A change of the other note is saved; the shown note keeps its place in it.
+drag_from 310 310 100 0
+e2e_wait_for "the dragged note in data.txt" stored_at 1 "400 300"
+stored_at 0 "1400 1000" || fail "data.txt moved the shown note to $(stored 0 x),$(stored 0 y)"
+note "a save of another change keeps the note shown at 846,735 at 1400,1000 in data.txt"
+
+# The screen grows back: the note goes back to its place.
+screen_size 1600x1200
+wait_notes "the note back at 1400,1000" "400 300 178 33
+1400 1000 178 33"
+note "growing the screen back to 1600x1200 took the note back to 1400,1000"
+
+# Shown elsewhere again, then dragged there: stored where it was dragged, and
+# a larger screen takes it nowhere.
+screen_size 1024x768
+wait_notes "the note shown at 846,735 again" "400 300 178 33
+846 735 178 33"
+drag_from 856 745 -146 -135
+wait_notes "the dragged note" "400 300 178 33
+700 600 178 33"
+e2e_wait_for "the dragged place in data.txt" stored_at 0 "700 600"
+screen_size 1600x1200
+sleep 3   # the screens' change is handled once they have been still for 2 s
+notes_are "400 300 178 33
+700 600 178 33" || fail "after the screen grew the notes are $(notes | tr '\n' ';')"
+note "dragged while shown elsewhere, the note is stored where it was dragged (700,600) and stays there"
+
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
-[ "$(stored 0 x) $(stored 0 y)" = "846 735" ] || fail "data.txt keeps the pulled note at $(stored 0 x),$(stored 0 y)"
-[ "$(stored 1 x) $(stored 1 y)" = "300 300" ] || fail "data.txt moved the other note to $(stored 1 x),$(stored 1 y)"
-note "data.txt holds the pulled note's new place"
+stored_at 0 "700 600" || fail "data.txt keeps the dragged note at $(stored 0 x),$(stored 0 y)"
+stored_at 1 "400 300" || fail "data.txt moved the other note to $(stored 1 x),$(stored 1 y)"
+note "data.txt holds both notes where they were dragged"
 e2e_pass

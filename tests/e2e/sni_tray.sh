@@ -1,8 +1,9 @@
 # The tray icon where the notification area speaks D-Bus (StatusNotifierItem)
 # instead of XEmbed: on a session bus of the test's own, with a watcher that
 # stands in for the desktop's panel (sni.py), the program registers its item;
-# the item's menu holds the seven commands in order, and choosing New and Exit
-# through it works. No XEmbed tray runs, and the program shows no window.
+# the item's menu holds the seven commands and the Notes submenu in order, and
+# choosing New and Exit through it works. No XEmbed tray runs, and the
+# program shows no window.
 source "$(dirname "$0")/lib.sh"
 SNI="/usr/bin/python3 $(dirname "$0")/sni.py"
 
@@ -23,10 +24,10 @@ read -r _ service path < <(grep '^registered ' "$E2E_TMP/watcher.log" | head -n1
 [ "$(grep -c '^registered ' "$E2E_TMP/watcher.log")" = 1 ] || fail "more than one item: $(cat "$E2E_TMP/watcher.log")"
 note "the program registered its item $service $path"
 
-# --- the menu: the seven commands with the separators between them
+# --- the menu: the seven commands and Notes, with the separators between them
 menu=$($SNI menu "$service" "$path")
 labels=$(cut -f2 <<<"$menu" | tr -d _ | paste -sd' ')
-[ "$labels" = "Settings - New - Lock ShowAll HideAll - Undelete - Exit" ] || fail "the item's menu: $labels"
+[ "$labels" = "Settings - New - Lock ShowAll HideAll Notes - Undelete - Exit" ] || fail "the item's menu: $labels"
 note "the item's menu: $labels"
 entry() { awk -F'\t' -v want="$1" '{label = $2; gsub(/_/, "", label)} label == want {print $1}' <<<"$menu"; }
 

@@ -58,7 +58,7 @@ tooltip_problems() {
 e2e_expect "the tray hint" tooltip_problems
 note "the tray hint shows one line of text (${tw}x$th)"
 
-# --- the menu: it opens; 7 items and 4 separators
+# --- the menu: it opens; 8 items and 4 separators
 # Separators: one column at the menu's right end, where no caption reaches, shows
 # the background except for one line per separator.
 e2e_open_tray_menu
@@ -66,27 +66,34 @@ menu=$(e2e_menu_window)
 read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
 xdotool mousemove 400 400   # no item under the pointer
 menu_column() { e2e_area_pixels $((mx + mw - 8)) $((my + 3)) 1 $((mh - 6)) | cut -d' ' -f2-; }
+# separator_rows BACKGROUND < column: the first row of each separator line, a
+# run of at most two rows off the background (the submenu's arrow of Notes,
+# which may reach the column too, is taller).
+separator_rows() {
+  awk -v bg="$1" '{on = ($0 != bg)} on && !prev {start = NR; len = 0} on {len++}
+    !on && prev && len <= 2 {print start} {prev = on} END {if (prev && len <= 2) print start}'
+}
 separator_problems() {
   local column background separators
   column=$(menu_column)
   background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
-  separators=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++} {prev = on} END {print n + 0}' <<<"$column")
+  separators=$(separator_rows "$background" <<<"$column" | grep -c . || true)
   [ "$separators" = 4 ] || echo "the menu shows $separators separator lines, expected 4"
 }
 e2e_expect "the menu's separators" separator_problems
 column=$(menu_column)
 background=$(sort <<<"$column" | uniq -c | sort -rn | sed -n '1{s/^ *[0-9]* //;p}')
 # The check box of Lock (the first item after the second separator), for later.
-lock_row=$(awk -v bg="$background" '{on = ($0 != bg)} on && !prev {n++; if (n == 2) {print NR; exit}} {prev = on}' <<<"$column")
+lock_row=$(separator_rows "$background" <<<"$column" | sed -n 2p)
 lock_box() { e2e_area_pixels "$mx" $((my + 3 + lock_row + 2)) 30 16 | md5sum; }
 box_unlocked=$(lock_box)
-# Down wraps around at the end of the menu: nine steps land on the second
-# item (New) exactly when there are seven items.
-xdotool key Down Down Down Down Down Down Down Down Down Return
+# Down wraps around at the end of the menu: ten steps land on the second
+# item (New) exactly when there are eight items (the seven commands and Notes).
+xdotool key Down Down Down Down Down Down Down Down Down Down Return
 one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
 e2e_wait_for "a new note after New" one_note
 e2e_dismiss_editor
-note "menu opens with 7 items and 4 separators"
+note "menu opens with 8 items and 4 separators"
 
 # --- the new note: 178x33 at (0, 0), no taskbar entry
 e2e_snapshot

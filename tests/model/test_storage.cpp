@@ -245,6 +245,37 @@ private slots:
         QVERIFY(note->Visible());
     }
 
+    // When a note last changed is kept, so that the notes worked on last still
+    // come first after a restart. A file written before the times were kept
+    // loads as it always did, and saves without them.
+    void changeTimeKept_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<QByteArray>("saved"); // the key's line as saved; empty: no key
+        QTest::newRow("no time") << QByteArray() << qint64(0) << QByteArray();
+        QTest::newRow("a time") << QByteArray("changed=2026-12-16T09:30:00.250Z\n")
+                                << qint64(1797413400250)
+                                << QByteArray("changed=2026-12-16T09:30:00.250Z");
+        QTest::newRow("another zone")
+            << QByteArray("changed=2026-12-16T10:30:00.250+01:00\n") << qint64(1797413400250)
+            << QByteArray("changed=2026-12-16T09:30:00.250Z");
+        QTest::newRow("not a time")
+            << QByteArray("changed=yesterday\n") << qint64(0) << QByteArray();
+    }
+    void changeTimeKept() {
+        QFETCH(QByteArray, stored);
+        QFETCH(qint64, at);
+        QFETCH(QByteArray, saved);
+        Start({{"data.txt", "[0]\nx=30\ntext=a\n" + stored}});
+        QCOMPARE(HusenList->GetNote(0)->Change.At, at);
+        QCOMPARE(Note(0)->Left(), 30);
+        program->Exit();
+        const QByteArray file = program->Read("data.txt");
+        QCOMPARE(file.contains("changed="), !saved.isEmpty());
+        if (!saved.isEmpty())
+            QVERIFY2(file.contains("aa=0\r\n" + saved + "\r\n"), file.constData());
+    }
+
     void textDecoding_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("lines");

@@ -1,9 +1,10 @@
-// When the notes are saved as the user goes: the quiet second after a burst,
-// the cap on a burst that never pauses, nothing running while idle, failures
-// reported once, and the end of the run. The rules take the time as a number
-// and act through the functions they are given; here those functions record
-// what the rules asked for, and a fake clock (a plain number) drives them:
-// timing itself is the platform timer's job and is tested with the program.
+// When the notes are saved as the user goes: the short quiet period after a
+// burst, a drag saved once at its end, the cap on a burst that never pauses,
+// nothing running while idle, failures reported once, and the end of the run.
+// The rules take the time as a number and act through the functions they are
+// given; here those functions record what the rules asked for, and a fake
+// clock (a plain number) drives them: timing itself is the platform timer's job
+// and is tested with the program.
 
 #include "saveschedule.h"
 
@@ -44,7 +45,22 @@ struct Recorder {
         RunUntil(at);
         schedule.Changed(now);
     }
+    void StepAt(int64_t at) {
+        RunUntil(at);
+        schedule.Changing(now);
+    }
 };
+
+constexpr int Quiet = SaveSchedule::QuietMs;
+constexpr int Unfinished = SaveSchedule::UnfinishedQuietMs;
+
+// A step every 20 ms from `from` to `to`, as the moves of a drag come.
+QList<int> Steps(int from, int to) {
+    QList<int> steps;
+    for (int at = from; at <= to; at += 20)
+        steps << at;
+    return steps;
+}
 
 } // namespace
 
@@ -52,20 +68,17 @@ class TestSaveSchedule : public QObject {
     Q_OBJECT
 
 private slots:
-    void burstIsSavedOnceASecondAfterItsLastChange_data() {
+    void burstIsSavedOnceAfterItsLastChange_data() {
         QTest::addColumn<QList<int>>("changes"); // ms
         QTest::addColumn<int>("savedAt");
-        QTest::newRow("one change") << QList<int>{0} << 1000;
-        QTest::newRow("three quick changes") << QList<int>{0, 100, 250} << 1250;
-        QTest::newRow("a drag of 40 steps") << [] {
-            QList<int> steps;
-            for (int i = 0; i < 40; ++i)
-                steps << i * 20;
-            return steps;
-        }() << 1780;
-        QTest::newRow("changes just under a second apart") << QList<int>{0, 990, 1980} << 2980;
+        QTest::newRow("one change") << QList<int>{0} << Quiet;
+        QTest::newRow("three quick changes")
+            << QList<int>{0, Quiet / 3, 2 * Quiet / 3} << 2 * Quiet / 3 + Quiet;
+        QTest::newRow("changes every 20 ms for 780 ms") << Steps(0, 780) << 780 + Quiet;
+        QTest::newRow("changes just under the quiet period apart")
+            << QList<int>{0, Quiet - 10, 2 * Quiet - 20} << 3 * Quiet - 20;
     }
-    void burstIsSavedOnceASecondAfterItsLastChange() {
+    void burstIsSavedOnceAfterItsLastChange() {
         QFETCH(QList<int>, changes);
         QFETCH(int, savedAt);
         Recorder r;
@@ -83,13 +96,51 @@ private slots:
         QCOMPARE(r.saves, 1);
     }
 
+    // A drag's steps are a change going on: its end is saved, once, however
+    // the hand pauses on the way; a drag whose end is never told is saved all
+    // the same.
+    void dragIsSavedOnceAtItsEnd_data() {
+        QTest::addColumn<QList<int>>("steps"); // ms
+        QTest::addColumn<int>("end");          // the release; -1 when it never comes
+        QTest::addColumn<int>("savedAt");
+        QTest::newRow("a quick drag") << Steps(0, 400) << 420 << 420 + Quiet;
+        QTest::newRow("a pause longer than the quiet period on the way")
+            << Steps(0, 200) + Steps(200 + Unfinished - 100, 1500) << 1510 << 1510 + Quiet;
+        QTest::newRow("the release never told") << Steps(0, 400) << -1 << 400 + Unfinished;
+    }
+    void dragIsSavedOnceAtItsEnd() {
+        QFETCH(QList<int>, steps);
+        QFETCH(int, end);
+        QFETCH(int, savedAt);
+        Recorder r;
+        for (int at : steps)
+            r.StepAt(at);
+        if (end >= 0)
+            r.ChangeAt(end);
+        r.RunUntil(savedAt - 1);
+        QCOMPARE(r.saves, 0);
+        r.RunUntil(savedAt);
+        QCOMPARE(r.saves, 1);
+        r.RunUntil(60000);
+        QCOMPARE(r.saves, 1);
+    }
+
+    // A change that keeps on coming is on the disk at most five seconds after
+    // its first unsaved step, whether its steps are finished changes or the
+    // moves of one long drag.
+    void endlessBurstIsSavedEveryFiveSeconds_data() {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("changes") << false;
+        QTest::newRow("steps of a drag") << true;
+    }
     void endlessBurstIsSavedEveryFiveSeconds() {
+        QFETCH(bool, drag);
         Recorder r;
         QList<int64_t> savedAt;
         int seen = 0;
-        // A change every 200 ms for 12 s, as a long drag makes.
-        for (int64_t at = 0; at <= 12000; at += 200) {
-            r.ChangeAt(at);
+        // A change every 100 ms for 12 s.
+        for (int64_t at = 0; at <= 12000; at += 100) {
+            drag ? r.StepAt(at) : r.ChangeAt(at);
             if (r.saves != seen) {
                 seen = r.saves;
                 savedAt << r.now;
@@ -97,17 +148,17 @@ private slots:
         }
         QCOMPARE(savedAt, (QList<int64_t>{5000, 10000}));
         r.RunUntil(20000);
-        QCOMPARE(r.saves, 3); // the last change, a second after it
+        QCOMPARE(r.saves, 3); // the last change, after its quiet period
     }
 
     void changeAfterASaveStartsAFreshWait() {
         Recorder r;
         r.ChangeAt(0);
-        r.RunUntil(1000);
+        r.RunUntil(Quiet);
         QCOMPARE(r.saves, 1);
         r.ChangeAt(30000);
-        QCOMPARE(*r.timerDue, 31000);
-        r.RunUntil(31000);
+        QCOMPARE(*r.timerDue, 30000 + Quiet);
+        r.RunUntil(30000 + Quiet);
         QCOMPARE(r.saves, 2);
     }
 
@@ -146,14 +197,14 @@ private slots:
     void failureAfterAFailedSaveIsTriedAgainAtTheNextChange() {
         Recorder r;
         r.ChangeAt(0);
-        r.RunUntil(1000);
+        r.RunUntil(Quiet);
         r.schedule.Saved({"data failed"});
         // No retry on its own: nothing runs until the next change.
         QVERIFY(!r.timerDue);
         r.RunUntil(10000);
         QCOMPARE(r.saves, 1);
         r.ChangeAt(10000);
-        r.RunUntil(11000);
+        r.RunUntil(10000 + Quiet);
         QCOMPARE(r.saves, 2);
     }
 

@@ -1,6 +1,7 @@
 // The data folder as the program opens it: made (mode 700) for an installed
-// copy or a --data-dir, an unusable one refused with its name and the reason;
-// and the program's files (notes, settings, palette, lock picture) following it.
+// copy or a --data-dir, an unusable one refused with its name and the reason,
+// nothing made for a --quit that finds no copy running; and the program's
+// files (notes, settings, palette, lock picture) following it.
 
 #include "application.h"
 #include "formhusen.h"
@@ -192,6 +193,51 @@ private slots:
         OpenedDataFolder opened = OpenDataFolder(R(executable), R(dataDir));
         QCOMPARE(opened.error,
                  QString("cannot use the data folder \"%1\": %2").arg(R(folder), reason));
+    }
+
+    // --quit with no copy running makes nothing: neither the data folder nor
+    // the runtime folder nor a lock.
+    void quitWithNoCopyRunningMakesNothing_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<bool>("sessionFolder"); // XDG_RUNTIME_DIR set
+        QTest::newRow("installed, no configuration folder yet") << "@/prefix/bin/wrenpad"
+                                                                << "" << true;
+        QTest::newRow("--data-dir of a folder that does not exist") << "@/build/wrenpad"
+                                                                    << "@/notes" << true;
+        QTest::newRow("no session folder") << "@/build/wrenpad"
+                                           << "@/notes" << false;
+        QTest::newRow("a folder that exists") << "@/build/wrenpad"
+                                              << "@/build" << false;
+    }
+    void quitWithNoCopyRunningMakesNothing() {
+        QFETCH(QString, executable);
+        QFETCH(QString, dataDir);
+        QFETCH(bool, sessionFolder);
+        QDir(root.path()).mkdir("session");
+        QFile::setPermissions(root.filePath("session"), Private());
+        QDir(root.path()).mkdir("tmp");
+        EnvironmentGuard home("HOME", R("@/home"));
+        EnvironmentGuard xdg("XDG_CONFIG_HOME", QString());
+        EnvironmentGuard runtime("XDG_RUNTIME_DIR", sessionFolder ? R("@/session") : QString());
+        EnvironmentGuard tmp("TMPDIR", R("@/tmp"));
+        auto everything = [this] {
+            QStringList paths;
+            QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+            paths.sort();
+            return paths;
+        };
+        const QStringList before = everything();
+        QStringList arguments{"wrenpad", "--quit"};
+        if (!dataDir.isEmpty())
+            arguments << "--data-dir" << R(dataDir);
+        StartPlan plan = PlanStart(arguments, R(executable));
+        QVERIFY(!plan.run);
+        QCOMPARE(plan.exitStatus, 0);
+        QCOMPARE(everything(), before);
     }
 
     // With a data folder set, the notes, settings and palette live there and

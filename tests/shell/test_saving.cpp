@@ -14,6 +14,7 @@
 #include "memoouter.h"
 #include "modal.h"
 #include "programfixture.h"
+#include "saveschedule.h"
 #include "startup.h"
 
 #include <QDir>
@@ -249,7 +250,11 @@ private slots:
         for (int step = 1; step <= 30; ++step) {
             MoveHeldTo(Note(0), {105 + step, 105 + step});
             QTest::qWait(10);
+            // The hand rests on the way for longer than a change's quiet period.
+            if (step == 15)
+                QTest::qWait(2 * SaveSchedule::QuietMs);
         }
+        QCOMPARE(stored, 0);
         QTest::mouseRelease(Note(0), Qt::LeftButton, {}, {5, 5});
         QVERIFY(WaitForStore());
         QTest::qWait(1500);

@@ -67,8 +67,8 @@ private slots:
     }
 
     void menuItemsInOrder() {
-        QStringList expected{"Settings", "-", "&New",     "-", "Lock", "&ShowAll",
-                             "&HideAll", "-", "Undelete", "-", "E&xit"};
+        QStringList expected{"Settings", "-",      "&New", "-",        "Lock", "&ShowAll",
+                             "&HideAll", "N&otes", "-",    "Undelete", "-",    "E&xit"};
         QCOMPARE(FormMain->PopupMenu1->Captions(), expected);
     }
 

@@ -1,0 +1,52 @@
+#include "runtimefolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+namespace {
+QString Key(const QString& canonicalDataFolder) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(canonicalDataFolder.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16));
+}
+} // namespace
+
+QString PrivateFolderProblem(const FolderFacts& facts, unsigned user) {
+    if (!facts.exists)
+        return QStringLiteral("does not exist");
+    if (facts.symbolicLink)
+        return QStringLiteral("is a symbolic link");
+    if (!facts.folder)
+        return QStringLiteral("is not a folder");
+    if (facts.owner != user)
+        return QStringLiteral("belongs to user %1, not to user %2").arg(facts.owner).arg(user);
+    if ((facts.mode & 077) != 0)
+        return QStringLiteral("is open to other users (mode %1)")
+            .arg(facts.mode & 07777, 4, 8, QLatin1Char('0'));
+    return QString();
+}
+
+QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdgFacts,
+                            const QString& tempFolder, unsigned user, const QString& sharedBy) {
+    if (QDir::isAbsolutePath(xdgRuntimeDir) && PrivateFolderProblem(xdgFacts, user).isEmpty())
+        return QDir::cleanPath(xdgRuntimeDir) + QStringLiteral("/wrenpad");
+    QString base = tempFolder.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(tempFolder);
+    if (base == QLatin1String("/"))
+        base.clear();
+    QString name = QStringLiteral("/wrenpad-%1").arg(user);
+    if (!sharedBy.isEmpty()) {
+        QString host = sharedBy;
+        host.replace(QLatin1Char('/'), QLatin1Char('_'));
+        name += QLatin1Char('-') + host;
+    }
+    return base + name;
+}
+
+QString LockFileNameFor(const QString& canonicalDataFolder) {
+    return Key(canonicalDataFolder) + QStringLiteral(".lock");
+}
+
+QString SocketNameFor(const QString& canonicalDataFolder) {
+    return Key(canonicalDataFolder) + QStringLiteral(".socket");
+}

@@ -1,0 +1,98 @@
+// A way to every note: the tray menu's Notes lists the notes by their first
+// lines, the most recently changed first, and "More…" leads to all of them
+// in a list with a search line. Choosing one shows it, in front, with the
+// keyboard focus, so that Enter or F2 edits it and Delete deletes it.
+
+#include "formmain.h"
+
+#include "application.h"
+#include "foreground.h"
+#include "formedit.h"
+#include "formhusen.h"
+#include "formnotes.h"
+#include "husen.h"
+#include "modal.h"
+#include "notemenu.h"
+#include "screen.h"
+
+namespace {
+// The notes that are not deleted, the most recently changed first.
+std::vector<THusen*> LiveNotesByRecentChange() {
+    std::vector<THusen*> notes;
+    std::vector<TNoteChange> changes;
+    for (const auto& note : HusenList->Notes)
+        if (!note->Deleted) {
+            notes.push_back(note.get());
+            changes.push_back(note->Change);
+        }
+    std::vector<THusen*> ordered;
+    ordered.reserve(notes.size());
+    for (int index : NotesByRecentChange(changes))
+        ordered.push_back(notes[index]);
+    return ordered;
+}
+} // namespace
+
+void TFormMain::FillNotesMenu() {
+    NotesMenu->Clear();
+    const std::vector<THusen*> notes =
+        HusenList ? LiveNotesByRecentChange() : std::vector<THusen*>{};
+    if (notes.empty()) {
+        NotesMenu->AddCommand(QStringLiteral("(no notes)"), nullptr, false);
+        return;
+    }
+    const size_t listed = std::min<size_t>(notes.size(), NotesMenuLength);
+    for (size_t i = 0; i < listed; ++i) {
+        const int id = notes[i]->Form->Id;
+        NotesMenu->AddCommand(NoteMenuCaption(notes[i]->Form->Lines),
+                              [this, id] { ChooseNote(id); });
+    }
+    if (notes.size() > listed) {
+        NotesMenu->AddSeparator();
+        NotesMenu->AddCommand(QStringLiteral("&More") + QChar(0x2026),
+                              [this] { ChooseFromAllNotes(); });
+    }
+}
+
+void TFormMain::ChooseNote(int id) {
+    // After the exit has let the notes go, nothing is left to choose.
+    if (!HusenList || (FormEdit && FormEdit->Visible()))
+        return;
+    THusen* note = HusenList->FindById(id);
+    // Deleted while the menu was open.
+    if (!note || note->Deleted)
+        return;
+    if (note->BringOnScreen())
+        HusenList->Changed();
+    note->ShowNote();
+    // Behind a modal form (the Settings dialog) the note takes no keys.
+    if (note->Form->Enabled())
+        SetForegroundWindow(note->Form);
+}
+
+void TFormMain::ChooseFromAllNotes() {
+    if (!HusenList || (FormEdit && FormEdit->Visible()))
+        return;
+    if (!NotesChooser)
+        Application->CreateForm(NotesChooser);
+    // Already open: it comes to the front.
+    if (NotesChooser->IsModal()) {
+        SetForegroundWindow(NotesChooser);
+        return;
+    }
+    std::vector<TFormNotes::TEntry> entries;
+    for (THusen* note : LiveNotesByRecentChange())
+        entries.push_back({note->Form->Id, note->Form->Lines});
+    NotesChooser->SetNotes(std::move(entries));
+    // In the middle of the primary screen's free area.
+    const QList<QRect> areas = Screen::AvailableAreas();
+    if (!areas.isEmpty()) {
+        const QPoint middle = areas.first().center();
+        NotesChooser->SetLeft(middle.x() - NotesChooser->Width() / 2);
+        NotesChooser->SetTop(middle.y() - NotesChooser->Height() / 2);
+    }
+    SetForegroundWindow(NotesChooser);
+    if (ShowModal(NotesChooser) != mrOk)
+        return;
+    ChooseNote(NotesChooser->ChosenId());
+}

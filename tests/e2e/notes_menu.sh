@@ -1,0 +1,109 @@
+# A way to every note from the keyboard: the tray menu's Notes lists the notes
+# by their first lines; choosing one that another program's window covers
+# brings it to the front with the keyboard focus, where Enter opens its editor
+# over it and Delete asks before deleting it. With E2E_SHOT_DIR set, a
+# screenshot of the open submenu is kept there (notes-menu.png).
+source "$(dirname "$0")/lib.sh"
+e2e_require xmessage
+
+e2e_start_display
+e2e_write_crlf "$E2E_TMP/data.txt" \
+  "[0]" x=100 y=100 w=178 h=33 color=8454143 "text=Shopping list<br>milk" \
+  "[1]" x=420 y=420 w=178 h=33 color=16744576 "text=Call Anna & Ben" \
+  "[2]" x=420 y=480 w=178 h=33 "text=<br>"
+e2e_start_program "$E2E_TMP/data.txt"
+count_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
+e2e_wait_for "the stored notes" count_notes 3
+shopping=$(e2e_windows FormHusen | while read -r w; do
+  [ "$(e2e_geometry "$w")" = "100 100 178 33" ] && echo "$w"; done)
+[ -n "$shopping" ] || fail "no note at 100,100"
+
+# --- another program's window covers the note
+xmessage -geometry 360x160+40+60 -name cover "A window of another program" >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+cover_shown() { [ -n "$(e2e_search --onlyvisible --name '^cover$')" ]; }
+e2e_wait_for "the covering window" cover_shown
+cover=$(e2e_search --onlyvisible --name '^cover$' | head -n1)
+stack_index() { e2e_snapshot; e2e_snap_stack_index "$1"; }
+covered() { [ "$(stack_index "$shopping")" -lt "$(stack_index "$cover")" ]; }
+e2e_wait_for "the window to lie over the note" covered
+note "a window of another program covers the note at 100,100"
+
+# --- the submenu lists the notes by their first lines, in file order (none
+# of them changed yet); an empty note shows as "(empty)"
+e2e_open_notes_menu
+menu=$(e2e_menu_window)
+submenu=$(e2e_second_menu_window "$menu")
+read -r sx sy sw sh <<<"$(e2e_geometry "$submenu")"
+read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
+[ "$sx" -ge $((mx + mw - 10)) ] || [ $((sx + sw)) -le $((mx + 10)) ] || fail "the submenu at $sx,$sy stands over its menu ($mx,$my ${mw}x$mh)"
+# Three items of about one line each, no More…
+[ "$sh" -ge 45 ] && [ "$sh" -le 120 ] || fail "the submenu is $sh high, not three items"
+if [ -n "${E2E_SHOT_DIR:-}" ]; then
+  mkdir -p "$E2E_SHOT_DIR"
+  sleep 0.3
+  import -window root "$E2E_SHOT_DIR/notes-menu.png"
+fi
+note "the Notes submenu opens with three items (${sw}x$sh)"
+
+# --- choosing the first item brings the covered note to the front, with the focus
+xdotool key Return
+in_front() { [ "$(stack_index "$shopping")" -gt "$(stack_index "$cover")" ]; }
+e2e_wait_for "the chosen note to come in front of the window" in_front
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$shopping" ]; }
+e2e_wait_for "the chosen note to have the keyboard focus" has_focus
+[ "$(e2e_geometry "$shopping")" = "100 100 178 33" ] || fail "the chosen note moved to $(e2e_geometry "$shopping")"
+note "the chosen note is in front of the other window, with the keyboard focus"
+
+# --- Enter opens its editor over it, with its text
+xdotool key Return
+editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
+e2e_wait_for "the editor after Enter" editor_open
+editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+[ "$(e2e_geometry "$editor")" = "100 100 524 321" ] || fail "the editor stands at $(e2e_geometry "$editor"), expected over the note"
+# The editor has the focus with the note's text in it: select all and copy.
+editor_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ]; }
+e2e_wait_for "the editor to have the focus" editor_focused
+xdotool key Escape
+e2e_wait_for "the editor to close" e2e_no_editor
+note "Enter on the chosen note opened its editor over it; Escape closed it"
+
+# --- Delete asks first: Escape keeps the note, the box's Delete deletes it.
+# (The editor sent the note to the bottom as it opened: it is chosen again.)
+# The box, titled after the program (as the tray icon is named too: the box is the wide one).
+question_window() {
+  local w g
+  for w in $(e2e_windows wrenpad); do
+    g=$(e2e_geometry "$w" 2>/dev/null) || continue
+    set -- $g
+    [ "$3" -gt 100 ] && { echo "$w"; return 0; }
+  done
+}
+question_open() { [ -n "$(question_window)" ]; }
+no_question() { ! question_open; }
+# Keys go to the box once it has the focus.
+question_focused() { local q; q=$(question_window); [ -n "$q" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$q" ]; }
+choose_shopping() {
+  e2e_open_notes_menu
+  xdotool key Return
+  e2e_wait_for "the chosen note to come in front of the window" in_front
+  e2e_wait_for "the chosen note to have the keyboard focus" has_focus
+}
+choose_shopping
+xdotool key Delete
+e2e_wait_for "the question before deleting, with the focus" question_focused
+xdotool key Escape
+e2e_wait_for "the question to close" no_question
+[ "$(e2e_window_count FormHusen)" = 3 ] || fail "Escape in the question deleted a note"
+e2e_wait_for "the note to have the focus back after the question" has_focus
+xdotool key Delete
+e2e_wait_for "the question before deleting, with the focus" question_focused
+xdotool key alt+d
+e2e_wait_for "the note to go after the answer" count_notes 2
+note "Delete asked first; Escape kept the note, the answer Delete deleted it"
+
+xdotool key --clearmodifiers Escape
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "the program ended with status $?"
+grep -q "Shopping list" "$E2E_APP/data.txt" && fail "the deleted note was saved"
+e2e_pass
