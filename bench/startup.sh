@@ -6,7 +6,9 @@
 #   WRENPAD_STARTUP_RUNS  runs of each program, alternating (default 3); medians are reported
 #   WRENPAD_STARTUP_RATIO device pixels to the logical pixel (default 1): at 2 the
 #                         desktop is a 200 % one (Xft.dpi 192 on a screen twice
-#                         as large), and the floor's windows are twice as large
+#                         as large), and the floor's windows are twice as large;
+#                         1.25, 1.5 and 1.75 are fractional desktops (Xft.dpi
+#                         120, 144, 168), sizes rounded to whole device pixels
 #   WRENPAD_STARTUP_EXIT  how the program is ended: term (SIGTERM, the default)
 #                         or tray (its tray menu's Exit; the floor gets SIGTERM)
 #
@@ -33,11 +35,12 @@ build="$(cd "${2:-build}" && pwd)" || exit 1
 runs="${WRENPAD_STARTUP_RUNS:-3}"
 ratio="${WRENPAD_STARTUP_RATIO:-1}"
 ending="${WRENPAD_STARTUP_EXIT:-term}"
-case $ratio in 1|2|3) ;; *) echo "startup: WRENPAD_STARTUP_RATIO must be 1, 2 or 3" >&2; exit 1 ;; esac
+case $ratio in 1|1.25|1.5|1.75|2|3) ;; *) echo "startup: WRENPAD_STARTUP_RATIO must be 1, 1.25, 1.5, 1.75, 2 or 3" >&2; exit 1 ;; esac
 case $ending in term|tray) ;; *) echo "startup: WRENPAD_STARTUP_EXIT must be term or tray" >&2; exit 1 ;; esac
 # Sizes on the screen, in device pixels.
-note_size="$((200 * ratio))x$((140 * ratio))"
-screen_size="$((1920 * ratio))x$((1080 * ratio))"
+device() { awk -v v="$1" -v r="$ratio" 'BEGIN { printf "%d", int(v * r + 0.5) }'; }
+note_size="$(device 200)x$(device 140)"
+screen_size="$(device 1920)x$(device 1080)"
 # notes <folder>: places.txt (one "x y w h" a line) and data.txt with N notes.
 # Places: a grid with steps smaller than a note, so that notes overlap; a
 # further layer starts a little to the lower right of the one before.
@@ -53,7 +56,8 @@ notes() {
     printf "text=Note %d<br>on the grid\naa=0\n\n", NR - 1
   }' "$1/places.txt" >"$1/data.txt"
   # The floor's windows, in device pixels.
-  awk -v r="$ratio" '{ print $1 * r, $2 * r, $3 * r, $4 * r }' "$1/places.txt" >"$1/floor-places.txt"
+  awk -v r="$ratio" '{ for (i = 1; i <= 4; i++) printf "%d%s", int($i * r + 0.5), (i < 4 ? " " : "\n") }' \
+    "$1/places.txt" >"$1/floor-places.txt"
 }
 # (xrequests.sh takes the same notes.)
 if [ -n "${WRENPAD_NOTES_ONLY:-}" ]; then
@@ -104,7 +108,7 @@ start_display() {
   else
     # As a desktop at 200 % sets it (GNOME on X11): Qt scales by Xft.dpi / 96.
     export QT_ENABLE_HIGHDPI_SCALING=1
-    echo "Xft.dpi: $((96 * ratio))" | xrdb -nocpp -merge
+    echo "Xft.dpi: $(device 96)" | xrdb -nocpp -merge
   fi
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
@@ -139,8 +143,8 @@ for i in $(seq 100); do
     name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
     wide=$(xwininfo -id "$w" 2>/dev/null | awk '/^  Width/ { print ($NF > 60) }')
     if [ -z "$name" ] && [ "$wide" = 1 ]; then
-      # Exit is the seventh item; separators are skipped.
-      xdotool key Down Down Down Down Down Down Down
+      # Exit is the last item: Up from none chosen comes to it.
+      xdotool key Up
       sleep 0.3
       exit 0
     fi
@@ -150,9 +154,10 @@ done
 echo "startup: the tray menu did not open" >&2
 exit 1
 MENU
+program_settled=$settled_command
 program_exit=()
 if [ "$ending" = tray ]; then
-  settled_command="$settled_command; bash '$work/open-tray-menu.sh'"
+  program_settled="$settled_command; bash '$work/open-tray-menu.sh'"
   program_exit=(-e "xdotool key Return")
 fi
 
@@ -178,7 +183,7 @@ run_one() {
     cp "$program" "$app/"
     [ -f "$build/lock.bmp" ] && cp "$build/lock.bmp" "$app/"
     cp "$work/data.txt" "$app/data.txt"
-    line=$(cd "$app" && "$watch" -x "$settled_command" "${program_exit[@]}" "$n" "$note_size" \
+    line=$(cd "$app" && "$watch" -x "$program_settled" "${program_exit[@]}" "$n" "$note_size" \
       "$xserver_pid" "$app/wrenpad" 2>>"$work/program.log") || status=1
     if [ $status -eq 0 ]; then
       local saved

@@ -16,9 +16,20 @@ floor="$E2E_BINARY_DIR/bench/xfloor"
 
 # CPU time in ms (user + system) and context switches of a process's threads.
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); split($0, f, " "); print (f[12] + f[13]) * 1000 / hz }' "/proc/$1/stat"; }
+# Per thread: its id and its context switches so far.
 switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^voluntary_ctxt_switches:|^nonvoluntary_ctxt_switches:/ { s += $2 } END { print s + 0 }'
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v id="${task##*/}" '/^voluntary_ctxt_switches:|^nonvoluntary_ctxt_switches:/ { s += $2 }
+      END { print id, s + 0 }' "$task/status" 2>/dev/null || true
+  done
+}
+# The wake-ups between two lists of switches: a thread that began in between
+# counts all of its own; one that ended is left out, its last count gone with it
+# (a pool's idle thread that expires would otherwise count as minus thousands).
+woken() {
+  awk 'NR == FNR { was[$1] = $2; next } { s += $2 - ($1 in was ? was[$1] : 0) } END { print s + 0 }' \
+    <(echo "$1") <(echo "$2")
 }
 
 E2E_SCREEN=1920x1080 e2e_start_display
@@ -53,7 +64,7 @@ for ((r = 0; r < runs; r++)); do
   wait "$cover" 2>/dev/null || true
   sleep 2
   result="program_cpu_ms=$(awk -v a="$cpu" -v b="$(cpu_ms "$WRENPAD_PID")" 'BEGIN { print b - a }')"
-  result+=" wakeups=$(($(switches "$WRENPAD_PID") - woke))"
+  result+=" wakeups=$(woken "$woke" "$(switches "$WRENPAD_PID")")"
   result+=" xserver_cpu_ms=$(awk -v a="$xcpu" -v b="$(cpu_ms "$xserver")" 'BEGIN { print b - a }')"
   echo "  run $((r + 1)): $result"
   results+=("$result")
