@@ -1,5 +1,6 @@
 #include "formedit.h"
 
+#include "application.h"
 #include "keys.h"
 #include "taborder.h"
 
@@ -17,6 +18,16 @@ TCreateParams EditorStyle() {
 TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
     SetBounds(0, 0, 524, 321);
     SetCaption(QStringLiteral("Wrenpad Edit"));
+    // Opens where the user is looking, wherever it was the last time.
+    SetWorkspaces(TWorkspaces::InView);
+    // When the program ends while the editor is open (Exit, a signal, the end
+    // of the session), what the user typed is kept, as OK keeps it; only
+    // Cancel and Escape drop an edit.
+    if (Application)
+        connect(Application, &TApplication::Terminating, this, [this] {
+            if (IsModal())
+                SetModalResult(mrOk);
+        });
     SetColor(clBtnFace);
     SetFont(TFont{});
 

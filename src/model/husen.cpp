@@ -123,9 +123,25 @@ void THusenList::Clear() {
     Notes.clear();
 }
 
+namespace {
+TWorkspaces NoteWorkspaces(bool all) {
+    return all ? TWorkspaces::Every : TWorkspaces::Own;
+}
+} // namespace
+
 THusen* THusenList::Add() {
     Notes.push_back(std::make_unique<THusen>());
-    return Notes.back().get();
+    THusen* note = Notes.back().get();
+    note->Form->SetWorkspaces(NoteWorkspaces(AllWorkspaces));
+    return note;
+}
+
+void THusenList::SetAllWorkspaces(bool on) {
+    if (on == AllWorkspaces)
+        return;
+    AllWorkspaces = on;
+    for (auto& note : Notes)
+        note->Form->SetWorkspaces(NoteWorkspaces(on));
 }
 
 THusen* THusenList::AddNextTo(bool below) {

@@ -99,8 +99,14 @@ public:
     int HusenSpace = 5;
     int GridSize = 10;
     bool EnableGrid = true;
+    // Show every note on every workspace; off, each note stays on its own.
+    bool AllWorkspaces = true;
+    // Sets the switch and moves the notes on view at once: onto every
+    // workspace, or all onto the one in view.
+    void SetAllWorkspaces(bool on);
 
     void Clear();
+    // A new hidden note, on the workspaces the switch above says.
     THusen* Add();
     THusen* AddBelow();
     THusen* AddRight();

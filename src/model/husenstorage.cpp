@@ -195,6 +195,8 @@ void THusenList::LoadSettings(const QString& fileName) {
     EnableGrid = ini.ReadBool(SettingsSection, QStringLiteral("EnableGrid"), true);
     GridSize = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("GridSize"), 10),
                             GridSizeRange);
+    // Read before the notes load, so that each note is shown where it belongs.
+    AllWorkspaces = ini.ReadBool(SettingsSection, QStringLiteral("AllWorkspaces"), true);
 }
 
 void THusenList::SaveSettings(const QString& fileName) {
@@ -205,5 +207,6 @@ void THusenList::SaveSettings(const QString& fileName) {
     settings.EnableGrid = EnableGrid;
     settings.GridSize = GridSize;
     WriteLayoutSettings(ini, settings);
+    WriteWorkspaceSetting(ini, AllWorkspaces);
     ini.UpdateFile();
 }

@@ -40,6 +40,10 @@ void WriteLayoutSettings(TIniFile& ini, const TSettingsRecord& settings) {
     ini.WriteInteger(SettingsSection, QStringLiteral("GridSize"), settings.GridSize);
 }
 
+void WriteWorkspaceSetting(TIniFile& ini, bool allWorkspaces) {
+    ini.WriteBool(SettingsSection, QStringLiteral("AllWorkspaces"), allWorkspaces);
+}
+
 void WriteLockSetting(TIniFile& ini, bool locked) {
     ini.WriteBool(SettingsSection, QStringLiteral("Lock"), locked);
 }
@@ -61,6 +65,7 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
     try {
         TIniFile ini(state.SettingsFileName);
         WriteLayoutSettings(ini, state.Settings);
+        WriteWorkspaceSetting(ini, state.Settings.AllWorkspaces);
         WriteLockSetting(ini, state.Settings.Lock);
         ini.UpdateFile();
     } catch (const Exception& error) {

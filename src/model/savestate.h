@@ -38,17 +38,21 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
 // The whole data file for these notes, numbered from 0.
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes);
 
-// What the settings file keeps: the note list's four layout settings and the lock.
+// What the settings file keeps: the note list's four layout settings, its
+// workspace switch, and the lock.
 struct TSettingsRecord {
     int HusenSpace = 5;
     int BorderWidth = 5;
     bool EnableGrid = true;
     int GridSize = 10;
+    bool AllWorkspaces = true;
     bool Lock = false;
 };
 
 // The four layout keys of section "Settings", in their order.
 void WriteLayoutSettings(TIniFile& ini, const TSettingsRecord& settings);
+// The key AllWorkspaces of section "Settings": notes on every workspace.
+void WriteWorkspaceSetting(TIniFile& ini, bool allWorkspaces);
 // The key Lock of section "Settings".
 void WriteLockSetting(TIniFile& ini, bool locked);
 

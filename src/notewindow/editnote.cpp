@@ -5,6 +5,7 @@
 
 #include "formhusen.h"
 
+#include "application.h"
 #include "editorgeometry.h"
 #include "foreground.h"
 #include "formedit.h"
@@ -38,6 +39,15 @@ void TFormHusen::EditNote() {
 
     // Only the whole text counts: blanks or line breaks alone are a text.
     if (FormEdit->Memo1->Text().isEmpty()) {
+        // The program is ending (the editor then ends as OK): the timer will
+        // not tick again, and a deletion could not be undone after the end.
+        // A note with a text keeps it; one that had none either (made by New
+        // or a ghost, nothing typed) goes now, as OK would have it.
+        if (Application->Terminated()) {
+            if (Lines.isEmpty())
+                HusenList->DeleteById(Id);
+            return;
+        }
         FormMain->ScheduleDelete(Id);
         return;
     }

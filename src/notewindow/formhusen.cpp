@@ -9,6 +9,8 @@
 #include "mouse.h"
 #include "notemenu.h"
 #include "questionbox.h"
+#include "screen.h"
+#include "toolplace.h"
 #include "windowstack.h"
 
 namespace {
@@ -19,6 +21,23 @@ TCreateParams NoteWindowStyle() {
     // it and repaints it without the program.
     params.KeptPicture = true;
     return params;
+}
+
+// A tool that acts on the note (the delete strip, the colour strip, the lock
+// button) and that its placement puts off the screens, beside a note at a
+// screen's edge, moves just inside the screen that holds the note, within the
+// user's reach; anywhere else it stays exactly where it was placed. True when
+// it moved. The ghosts stay where the new note they make would go: pulled in,
+// they would cover their note and make a note out of sight.
+bool PlaceInSight(TFormOuterLeft* tool, int l, int t, int w, int h) {
+    tool->PlaceAround(l, t, w, h);
+    const QRect placed(tool->Left(), tool->Top(), tool->Width(), tool->Height());
+    const QPoint at = KeepToolOnScreen(placed, QRect(l, t, w, h), Screen::Geometries());
+    if (at == placed.topLeft())
+        return false;
+    SetWindowPos(tool->Handle(), ZOrder::Unchanged, at.x(), at.y(), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    return true;
 }
 } // namespace
 
@@ -128,21 +147,28 @@ void TFormHusen::FormMouseUp(TMouseButton button, TShiftState, int, int) {
 
 void TFormHusen::FormMouseEnter() {
     HusenList->SelectById(Id);
+    if (FormMain->PointerRestsWhereToolsWent())
+        return;
     int l = Left(), t = Top(), w = Width(), h = Height();
-    FormOuterLock->PlaceAround(l, t, w, h);
+    const bool lockMoved = PlaceInSight(FormOuterLock, l, t, w, h);
     FormOuterLock->Show();
     SetWindowPos(FormOuterLock->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (!FormMain->IsLocked()) {
-        FormOuterLeft->PlaceAround(l, t, w, h);
+        PlaceInSight(FormOuterLeft, l, t, w, h);
         FormOuterBottom->PlaceAround(l, t, w, h);
         FormOuterRight->PlaceAround(l, t, w, h);
-        FormOuterTop->PlaceAround(l, t, w, h);
+        PlaceInSight(FormOuterTop, l, t, w, h);
         for (TFormOuterLeft* outer : {static_cast<TFormOuterLeft*>(FormOuterTop), FormOuterLeft,
                                       static_cast<TFormOuterLeft*>(FormOuterBottom),
                                       static_cast<TFormOuterLeft*>(FormOuterRight)}) {
             outer->Show();
             SetWindowPos(outer->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         }
+        // Pulled in, the lock button lies over the delete strip or a ghost:
+        // it goes above them, so that both can be reached.
+        if (lockMoved)
+            SetWindowPos(FormOuterLock->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE);
     }
     FormMain->StartHideCountdown();
 }

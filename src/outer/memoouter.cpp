@@ -23,6 +23,9 @@ TCreateParams OuterStyle() {
 TFormOuterLeft::TFormOuterLeft(const QString& name) : TForm(name, OuterStyle()) {
     SetBounds(0, 0, 24, 100);
     SetColor(clRed);
+    // Shown only beside a hovered note, which is on the workspace in view; on
+    // every workspace they are there too when the user switches meanwhile.
+    SetWorkspaces(TWorkspaces::Every);
     OnCreate = [this] { FormCreate(); };
     OnPaint = [this] { FormPaint(); };
     OnClick = [this] { FormClick(); };

@@ -49,8 +49,21 @@ void TApplication::Initialize() {
     // The program lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     WatchTerminationSignals();
-    // The end of the desktop session reaches us as the session manager's request
-    // to quit, which ends the message loop: Run then takes the same way out as Exit.
+    // The end of the desktop session reaches us as the session manager's
+    // request to quit (a Quit event to the application object), which Qt would
+    // carry out by closing every window, a modal form as Cancel. It takes the
+    // same way out as Exit instead. (The filter sees every event of the
+    // program; it only compares the type.)
+    qApp->installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        TakePendingInput();
+        Terminate();
+        return true;
+    }
+    return false;
 }
 
 void TApplication::WatchTerminationSignals() {
@@ -70,7 +83,17 @@ void TApplication::OnSignalReadable() {
     char buffer[16];
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
+    TakePendingInput();
     Terminate();
+}
+
+void TApplication::TakePendingInput() {
+    if (terminated_)
+        return;
+    // A round trip to the display puts everything it sent before into the
+    // queue; the socket notifiers (this signal's, later starts') wait.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void TApplication::Run() {
@@ -85,8 +108,12 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-    terminated_ = true;
-    // Ends every nested modal loop (as Cancel) and then the message loop.
+    if (!terminated_) {
+        terminated_ = true;
+        emit Terminating();
+    }
+    // Ends every nested modal loop (as Cancel, unless its form took a result
+    // of its own on Terminating) and then the message loop.
     for (QEventLoop* loop : modalLoops_)
         loop->exit(0);
     QCoreApplication::exit(0);

@@ -42,7 +42,14 @@ public:
     }
 
     void Run();
+    // Ends the program the orderly way: Terminating is announced (once), then
+    // every modal loop and the message loop end. Exit, the termination signals
+    // and the end of the desktop session all come here.
     void Terminate();
+    // Handles the input that the window system has sent before now (keys
+    // typed into the editor, say) before an end that comes from outside the
+    // windows: a signal, a later start's request, the session manager.
+    void TakePendingInput();
     bool Terminated() const { return terminated_; }
     // Destroys the forms, the last created first, each after its destroy
     // handler has run. Run does this at its end.
@@ -79,9 +86,15 @@ public:
     void EnterModalLoop(QEventLoop* loop);
     void LeaveModalLoop(QEventLoop* loop);
 
+signals:
+    // The program is about to end; the modal forms are still up. A form that
+    // sets its modal result now ends with that result instead of Cancel.
+    void Terminating();
+
 private:
     void WatchTerminationSignals();
     void OnSignalReadable();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct OwnedForm {
         TForm* form;

@@ -88,6 +88,7 @@ TForm::TForm(const QString& name, TCreateParams params)
 TForm::~TForm() {
     X11::ReleasePicture(serverPicture_);
     WindowStack::Remove(this);
+    X11::Forget(this);
 }
 
 void TForm::DoCreate() {
@@ -129,6 +130,11 @@ void TForm::Resize(int w, int h) {
         resize(w, h);
 }
 
+QMargins TForm::FrameMargins() const {
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
 void TForm::SetColor(TColor color) {
     if (color == color_)
         return;
@@ -164,6 +170,7 @@ void TForm::Show() {
             X11::SkipTaskbarAndPager(this);
         else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
             setWindowIcon(Application->Icon());
+        PrepareWorkspace();
         // The picture goes to the X server now, also when a stacking batch puts
         // off the showing: what it was drawn from is then let go before the
         // next form draws, instead of every form of the batch holding its own.
@@ -188,7 +195,48 @@ void TForm::ShowNow() {
 
 void TForm::Hide() {
     showPending_ = false;
+    if (workspaces_ == TWorkspaces::Own && isVisible())
+        X11::AskWorkspaceBeforeHide(this);
     hide();
+}
+
+void TForm::PrepareWorkspace() {
+    switch (workspaces_) {
+    case TWorkspaces::AsWindowManager:
+        return;
+    case TWorkspaces::InView:
+        return X11::SetWorkspaceBeforeMap(this, std::nullopt);
+    case TWorkspaces::Every:
+        return X11::SetWorkspaceBeforeMap(this, X11::AllWorkspaces);
+    case TWorkspaces::Own:
+        if (auto before = X11::WorkspaceBeforeHide(this))
+            ownWorkspace_ = before;
+        // One that was on every workspace is on the one in view from now on.
+        if (ownWorkspace_ == X11::AllWorkspaces)
+            ownWorkspace_.reset();
+        return X11::SetWorkspaceBeforeMap(this, ownWorkspace_);
+    }
+}
+
+void TForm::SetWorkspaces(TWorkspaces workspaces) {
+    if (workspaces == workspaces_)
+        return;
+    workspaces_ = workspaces;
+    ownWorkspace_.reset();
+    X11::Forget(this);
+    if (!isVisible() || workspaces == TWorkspaces::AsWindowManager)
+        return;
+    if (workspaces == TWorkspaces::Every)
+        X11::MoveToWorkspace(this, X11::AllWorkspaces);
+    else
+        MoveToWorkspaceInView();
+}
+
+void TForm::MoveToWorkspaceInView() {
+    if (!isVisible() || workspaces_ == TWorkspaces::Every)
+        return;
+    if (auto inView = X11::CurrentWorkspace())
+        X11::MoveToWorkspace(this, *inView);
 }
 
 void TForm::SetModalResult(int result) {

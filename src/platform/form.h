@@ -52,6 +52,16 @@ struct TCreateParams {
     bool KeptPicture = false;
 };
 
+// Which workspaces (virtual desktops) a window shows on.
+enum class TWorkspaces {
+    AsWindowManager, // where the window manager puts it (a window on the taskbar)
+    InView,          // the workspace in view when it is shown
+    Every,           // every workspace
+    // The workspace it is on: the one in view when first shown, or where the
+    // user sent it; shown again after a hide, it comes back to that one.
+    Own,
+};
+
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // What closing a form (its close box) does; OnClose may change it.
@@ -98,6 +108,9 @@ public:
     void SetColor(TColor color);
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+    // What the window manager's frame adds on each side; zero until the window
+    // has been framed (shown once).
+    QMargins FrameMargins() const;
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -173,6 +186,12 @@ public:
     void SetAccessibleChecked(std::optional<bool> checked);
     const QList<TAccessibleItem>& AccessibleItems() const { return accessibleItems_; }
     void SetAccessibleItems(const QList<TAccessibleItem>& items);
+    TWorkspaces Workspaces() const { return workspaces_; }
+    // Takes effect at once for a shown window: Every puts it on every
+    // workspace, InView and Own on the one in view.
+    void SetWorkspaces(TWorkspaces workspaces);
+    // A window that is shown and not on every workspace moves to the one in view.
+    void MoveToWorkspaceInView();
 
     const TCreateParams& CreateParams() const { return params_; }
     // Gives the form another window style. Only while it is hidden: the window
@@ -198,6 +217,7 @@ protected:
 
 private:
     void Resize(int w, int h);
+    void PrepareWorkspace();
     friend int ShowModal(TForm* form);
     void ApplyOpacity();
     void PaintWithColorKey();
@@ -241,6 +261,8 @@ private:
     bool accessibleButton_ = false;
     std::optional<bool> accessibleChecked_;
     QList<TAccessibleItem> accessibleItems_;
+    TWorkspaces workspaces_ = TWorkspaces::AsWindowManager;
+    std::optional<unsigned> ownWorkspace_;
 };
 
 TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

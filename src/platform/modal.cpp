@@ -91,7 +91,9 @@ int ShowModal(TForm* form) {
         throw;
     }
     Application->LeaveModalLoop(&loop);
-    if (Application->Terminated() || form->modalResult_ == mrNone)
+    // Ended by the program's end (or a hide): Cancel, unless the form took a
+    // result of its own as the program was told to end.
+    if (form->modalResult_ == mrNone)
         form->modalResult_ = mrCancel;
     form->modal_ = false;
     form->hide();

@@ -1,7 +1,8 @@
 #pragma once
 // Running a form modally: the program's other windows are disabled and a
 // nested loop runs until the form has a modal result, is hidden, or the
-// application ends (which counts as Cancel). Timer ticks and the tray menu go
+// application ends (which counts as Cancel, unless the form takes a result of
+// its own when the application announces its end). Timer ticks and the tray menu go
 // on inside the loop. A form that is already visible is refused.
 
 #include <functional>

@@ -10,6 +10,19 @@ constexpr int SettleMs = 2000;
 std::function<void()> onAreasChanged;
 std::function<void()> onAreasChanging;
 std::optional<QList<QRect>> areasForTesting;
+std::optional<QList<QRect>> geometriesForTesting;
+
+// Every screen, the primary one first.
+QList<QScreen*> Screens() {
+    QList<QScreen*> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen;
+    return screens;
+}
 
 // A change: told at once, and the call after the screens are still (re)started.
 void Changing(QTimer* timer) {
@@ -67,13 +80,29 @@ QList<QRect> AvailableAreas() {
     if (areasForTesting)
         return *areasForTesting;
     QList<QRect> areas;
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        areas << primary->availableGeometry();
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas << screen->availableGeometry();
+    for (QScreen* screen : Screens())
+        areas << screen->availableGeometry();
     return areas;
+}
+
+QList<QRect> Geometries() {
+    if (geometriesForTesting)
+        return *geometriesForTesting;
+    if (areasForTesting)
+        return *areasForTesting;
+    QList<QRect> geometries;
+    for (QScreen* screen : Screens())
+        geometries << screen->geometry();
+    return geometries;
+}
+
+QRect AvailableAreaAt(const QPoint& point) {
+    const QList<QRect> areas = AvailableAreas();
+    const QList<QRect> geometries = Geometries();
+    for (qsizetype i = 0; i < geometries.size() && i < areas.size(); ++i)
+        if (geometries[i].contains(point))
+            return areas[i];
+    return areas.isEmpty() ? QRect() : areas.first();
 }
 
 void SetOnAreasChanged(std::function<void()> handler) {
@@ -86,8 +115,9 @@ void SetOnAreasChanging(std::function<void()> handler) {
     AreasChangedTimer();
 }
 
-void SetAreasForTesting(std::optional<QList<QRect>> areas) {
+void SetAreasForTesting(std::optional<QList<QRect>> areas, std::optional<QList<QRect>> geometries) {
     areasForTesting = std::move(areas);
+    geometriesForTesting = std::move(geometries);
     if (onAreasChanging)
         onAreasChanging();
     // Tests see the change at the next turn of the event loop, without the

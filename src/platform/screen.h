@@ -15,6 +15,11 @@ int Height();
 // The area of every screen that windows may use (without docks and panels),
 // in screen pixels, the primary screen first.
 QList<QRect> AvailableAreas();
+// The whole area of every screen, in the same order.
+QList<QRect> Geometries();
+// The usable area of the screen that holds the point (the primary screen's
+// when none does).
+QRect AvailableAreaAt(const QPoint& point);
 
 // `handler` runs once the screens have been still for two seconds after one
 // was added or removed or its usable area changed; changes that arrive
@@ -25,9 +30,11 @@ void SetOnAreasChanged(std::function<void()> handler);
 // program, and before the call above. An empty handler stops the calls.
 void SetOnAreasChanging(std::function<void()> handler);
 
-// Tests: `areas` take the place of the real screens' areas (std::nullopt gives
-// the real ones back); the change is told at once to the handler of
-// SetOnAreasChanging, and to that of SetOnAreasChanged at the next turn of the
-// event loop, without the wait.
-void SetAreasForTesting(std::optional<QList<QRect>> areas);
+// Tests: `areas` take the place of the real screens' usable areas and
+// `geometries` of their whole areas (the usable ones when not given);
+// std::nullopt gives the real ones back. The change is told at once to the
+// handler of SetOnAreasChanging, and to that of SetOnAreasChanged at the next
+// turn of the event loop, without the wait.
+void SetAreasForTesting(std::optional<QList<QRect>> areas,
+                        std::optional<QList<QRect>> geometries = std::nullopt);
 } // namespace Screen

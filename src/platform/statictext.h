@@ -14,4 +14,6 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
+    // Breaks the text into lines at blanks to fit the width.
+    void SetWordWrap(bool on) { setWordWrap(on); }
 };

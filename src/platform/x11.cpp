@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QSet>
@@ -47,6 +48,8 @@ enum AtomName {
     TypeDock,
     TypeDesktop,
     Manager,
+    WmDesktop,
+    CurrentDesktop,
     AtomCount
 };
 
@@ -62,6 +65,8 @@ xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
         "_NET_WM_WINDOW_TYPE_DOCK",
         "_NET_WM_WINDOW_TYPE_DESKTOP",
         "MANAGER",
+        "_NET_WM_DESKTOP",
+        "_NET_CURRENT_DESKTOP",
     };
     static const std::array<xcb_atom_t, AtomCount> atoms = [c] {
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
@@ -92,6 +97,21 @@ std::vector<uint32_t> Items(xcb_get_property_reply_t* reply) {
 
 bool Holds(const std::vector<uint32_t>& items, xcb_atom_t atom) {
     return atom != XCB_ATOM_NONE && std::find(items.begin(), items.end(), atom) != items.end();
+}
+
+// A cardinal property's value (its first item), or nothing.
+std::optional<unsigned> Cardinal(xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply) < 4)
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+}
+
+// Questions about workspaces asked before a hide, one per window, whose
+// answers are read at the next show.
+QHash<QWidget*, xcb_get_property_cookie_t>& OpenQuestions() {
+    static QHash<QWidget*, xcb_get_property_cookie_t> questions;
+    return questions;
 }
 } // namespace
 
@@ -227,6 +247,89 @@ void WatchForTrayManagers(std::function<void()> arrived) {
     xcb_flush(c);
     static TrayManagerFilter filter(std::move(arrived));
     QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
+
+void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    window->winId(); // make sure the native window exists
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    if (workspace) {
+        const uint32_t value = *workspace;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, WmDesktop), XCB_ATOM_CARDINAL, 32,
+                            1, &value);
+    } else {
+        xcb_delete_property(c, id, Atom(c, WmDesktop));
+    }
+}
+
+void MoveToWorkspace(QWidget* window, unsigned workspace) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    // The request as the window managers' conventions (EWMH) have it: a
+    // message to the root window, from an ordinary program (source 1).
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = Atom(c, WmDesktop);
+    message.data.data32[0] = workspace;
+    message.data.data32[1] = 1;
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+std::optional<unsigned> CurrentWorkspace() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return std::nullopt;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, Root(c), Atom(c, CurrentDesktop), XCB_ATOM_CARDINAL, 0, 1),
+        nullptr));
+    return Cardinal(reply.get());
+}
+
+void AskWorkspaceBeforeHide(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    Forget(window);
+    OpenQuestions().insert(window,
+                           xcb_get_property(c, 0, id, Atom(c, WmDesktop), XCB_ATOM_CARDINAL, 0, 1));
+}
+
+std::optional<unsigned> WorkspaceBeforeHide(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    auto question = OpenQuestions().find(window);
+    if (!c || question == OpenQuestions().end())
+        return std::nullopt;
+    const xcb_get_property_cookie_t cookie = *question;
+    OpenQuestions().erase(question);
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
+    free(error);
+    return Cardinal(reply.get());
+}
+
+void Forget(QWidget* window) {
+    auto question = OpenQuestions().find(window);
+    if (question == OpenQuestions().end())
+        return;
+    if (xcb_connection_t* c = Connection())
+        xcb_discard_reply(c, question->sequence);
+    OpenQuestions().erase(question);
 }
 
 void IgnoreEvents(const QList<QWidget*>& windows) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QImage;
 class QRegion;
@@ -39,6 +40,29 @@ bool OrdinaryWindowsShown(const QList<QWidget*>& except);
 // one. Calls nothing where there is no X display. Once per program: the first
 // call's `arrived` is the one kept.
 void WatchForTrayManagers(std::function<void()> arrived);
+
+// Workspaces (virtual desktops), as the window manager numbers them from 0.
+// AllWorkspaces stands for every one of them.
+inline constexpr unsigned AllWorkspaces = 0xFFFFFFFFu;
+// Before a window is mapped: asks for it on that workspace (AllWorkspaces:
+// on every one), or with nothing, on the one in view, which is where a window
+// manager puts a window that asks for none. Must be set again before every
+// show: a window manager forgets it when a window is withdrawn. Sends nothing
+// yet and waits for nothing.
+void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace);
+// Moves a window that is shown to that workspace (a request to the window
+// manager).
+void MoveToWorkspace(QWidget* window, unsigned workspace);
+// The workspace in view; nothing where no window manager says.
+std::optional<unsigned> CurrentWorkspace();
+// For a shown window about to be hidden: asks the server which workspace it
+// is on, without waiting for the answer, which WorkspaceBeforeHide then takes.
+void AskWorkspaceBeforeHide(QWidget* window);
+// The answer to the last such question for the window, once; nothing when
+// there was none or the window manager had put the window on none.
+std::optional<unsigned> WorkspaceBeforeHide(QWidget* window);
+// A window that goes: its question, if still open, is dropped.
+void Forget(QWidget* window);
 
 // The program no longer wants the X server's events about these windows and
 // the root window (at exit: tearing windows down then sends no events back).

@@ -82,6 +82,23 @@ QString UnescapeValue(const QString& value) {
 }
 } // namespace
 
+QString StartAtLoginProblem(const QStringList& command) {
+    const QChar percent = QLatin1Char('%');
+    if (!command.isEmpty() && command.first().contains(percent))
+        return QStringLiteral("the program's path \"%1\" holds a \"%\", which the desktop's "
+                              "autostart does not accept; move the program to a folder whose "
+                              "path has no \"%\"")
+            .arg(command.first());
+    // The only arguments are those of --data-dir.
+    for (const QString& argument : command.mid(1))
+        if (argument.contains(percent))
+            return QStringLiteral("the data folder \"%1\" holds a \"%\", which the desktop's "
+                                  "autostart does not accept; choose a folder whose path has no "
+                                  "\"%\"")
+                .arg(argument);
+    return QString();
+}
+
 QString DesktopExecValue(const QStringList& command) {
     QStringList quoted;
     for (const QString& argument : command)

@@ -11,6 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+// Why a command cannot start at login, or nothing when it can: desktop
+// sessions refuse an entry whose command holds a "%" even when it is written
+// "%%" as the rules ask, so such a command is not offered. The reason names
+// the program's path or the data folder that holds it.
+QString StartAtLoginProblem(const QStringList& command);
+
 // The file's bytes for a command (the program's path first).
 QByteArray MakeAutostartEntry(const QStringList& command);
 

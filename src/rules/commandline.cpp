@@ -23,6 +23,22 @@ QString ProgramName(const QStringList& arguments) {
     return name.isEmpty() ? QStringLiteral("wrenpad") : name;
 }
 
+// The option as it stands on the command line (with its dashes, without a
+// value after "="), for an option name that the parser did not know.
+QString AsTyped(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        qsizetype dashes = option.startsWith(QLatin1String("--")) ? 2 : 1;
+        if (option.mid(dashes) == name)
+            return option;
+    }
+    return QStringLiteral("--") + name;
+}
+
 CommandLine Refuse(const QString& program, const QString& message) {
     CommandLine result;
     result.run = false;
@@ -71,6 +87,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
 
     if (!parser.parse(arguments)) {
+        // Qt names an unknown option without its dashes; the user typed them.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return Refuse(
+                program,
+                QStringLiteral("Unknown option '%1'").arg(AsTyped(arguments, unknown.first())));
         // Qt ends its message with a full stop; the line goes on after it.
         QString message = parser.errorText();
         if (message.endsWith(QLatin1Char('.')))

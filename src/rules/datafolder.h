@@ -2,7 +2,9 @@
 // Where the notes, the settings and the palette live.
 //
 // - A folder named on the command line (--data-dir), relative to the current
-//   folder when not absolute.
+//   folder when not absolute. A leading "~/" (or "~" alone) stands for the
+//   home folder, as the shell would have it: the shell leaves it alone in
+//   "--data-dir=~/notes".
 // - An installed copy, one whose executable stands in PREFIX/bin with the
 //   program's own files in PREFIX/share/wrenpad: the user's configuration
 //   folder, $XDG_CONFIG_HOME/wrenpad (~/.config/wrenpad when the variable is
@@ -33,6 +35,12 @@ DataFolderPlace ChooseDataFolder(const DataFolderInputs& inputs);
 
 // PREFIX/share/wrenpad for an executable in PREFIX/bin (whether or not it exists).
 QString InstalledShareFolder(const QString& executable);
+
+// The tray icon's hint: the version text, and on a second line the data
+// folder when it is not the one the program chooses by itself (so that copies
+// on different folders can be told apart), with "~" for the home folder.
+QString TrayHint(const QString& version, const QString& folder, const QString& defaultFolder,
+                 const QString& home);
 
 // The user's configuration folder by the XDG rule: $XDG_CONFIG_HOME when it is
 // an absolute path, else ~/.config.

@@ -32,7 +32,9 @@ QStringList StartAtLoginCommand(const QStringList& arguments) {
 
 bool StartsAtLogin(const QStringList& command) {
     QFile file(AutostartFileName());
-    if (command.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // An entry for such a command would not start anything (see StartAtLoginProblem).
+    if (command.isEmpty() || !StartAtLoginProblem(command).isEmpty() ||
+        !file.open(QIODevice::ReadOnly))
         return false;
     AutostartEntry entry = ReadAutostartEntry(file.read(LargestEntry));
     return entry.starts && entry.command.size() == command.size() &&
@@ -43,6 +45,9 @@ bool StartsAtLogin(const QStringList& command) {
 void SetStartAtLogin(bool on, const QStringList& command) {
     const QString fileName = AutostartFileName();
     if (on) {
+        const QString refusal = StartAtLoginProblem(command);
+        if (!refusal.isEmpty())
+            throw EInvalidOperation(QStringLiteral("Cannot start at login: %1").arg(refusal));
         QString problem = PrepareFolder(QFileInfo(fileName).path());
         if (!problem.isEmpty())
             throw EFCreateError(

@@ -12,9 +12,11 @@ QString AutostartFileName();
 QStringList StartAtLoginCommand(const QStringList& arguments);
 
 // True when the entry exists, is not switched off, and runs `command` (the
-// program compared after resolving links).
+// program compared after resolving links); never for a command that cannot
+// start at login.
 bool StartsAtLogin(const QStringList& command);
 
 // Writes the entry (atomically, making the folder when missing) or removes it.
-// Throws EFCreateError naming the file when that fails.
+// Throws EFCreateError naming the file when that fails, and EInvalidOperation
+// saying why when the command cannot start at login (StartAtLoginProblem).
 void SetStartAtLogin(bool on, const QStringList& command);

@@ -3,12 +3,17 @@
 #include "appicon.h"
 #include "application.h"
 #include "errors.h"
+#include "foreground.h"
 #include "formedit.h"
+#include "formhusen.h"
 #include "husen.h"
 #include "inifile.h"
 #include "memoouter.h"
+#include "mouse.h"
+#include "newnoteplace.h"
 #include "screen.h"
 #include "sysutils.h"
+#include "windowstack.h"
 #include "wrenpadversion.h"
 
 TFormMain* FormMain = nullptr;
@@ -27,6 +32,9 @@ TCreateParams MainFormStyle() {
 
 TFormMain::TFormMain() : TForm(QStringLiteral("FormMain"), MainFormStyle()) {
     SetCaption(QStringLiteral("Settings"));
+    // The dialog, and the window that stands in for the tray icon, open where
+    // the user is looking.
+    SetWorkspaces(TWorkspaces::InView);
     Application->SetIcon(AppIcon());
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->SetIcon(AppIcon());
@@ -134,6 +142,7 @@ TSaveState TFormMain::TakeSaveState() const {
     state.Settings.BorderWidth = HusenList->BorderWidth;
     state.Settings.EnableGrid = HusenList->EnableGrid;
     state.Settings.GridSize = HusenList->GridSize;
+    state.Settings.AllWorkspaces = HusenList->AllWorkspaces;
     state.Settings.Lock = IsLocked();
     return state;
 }
@@ -209,13 +218,45 @@ void TFormMain::FormDestroy() {
 }
 
 void TFormMain::ActionNewExecute() {
-    if (FormEdit && FormEdit->Visible())
+    if (FormEdit && FormEdit->Visible()) {
+        // Refused while the editor is open; the user may have left it on
+        // another workspace, so it comes to the one in view.
+        FormEdit->MoveToWorkspaceInView();
+        SetForegroundWindow(FormEdit);
         return;
+    }
     THusen* note = HusenList->Add();
+    PlaceInSight(note->Form);
     // The new note stays, also when its editor is cancelled.
     HusenList->NoteChanged(note->Form);
     note->ShowNote();
     note->Edit();
+    // The editor sends the note to the bottom of the stack; a note just
+    // written comes back on top, where the user sees it.
+    if (note->Form->Visible() && !note->Deleted)
+        SetWindowPos(note->Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// A new note appears near the top-left corner of the screen under the pointer,
+// clear of its tools' room and of the notes made before it (newnoteplace.h).
+void TFormMain::PlaceInSight(TForm* note) {
+    QPoint pointer;
+    if (!GetCursorPos(&pointer))
+        pointer = QPoint();
+    const QRect area = Screen::AvailableAreaAt(pointer);
+    if (area.isEmpty())
+        return;
+    // The delete strip stands left of a hovered note, the colour strip above it.
+    const int toolsLeft = FormOuterLeft ? FormOuterLeft->Width() : 24;
+    const int toolsAbove = FormOuterTop ? FormOuterTop->Height() + FormOuterTop->Gap : 26;
+    QList<QPoint> corners;
+    for (const auto& other : HusenList->Notes)
+        if (!other->Deleted && other->Form != note && other->Form->Visible())
+            corners << QPoint(other->Form->Left(), other->Form->Top());
+    const QPoint at = PlaceNewNote(area, QSize(note->Width(), note->Height()),
+                                   QMargins(toolsLeft, toolsAbove, 0, 0), corners);
+    note->SetLeft(at.x());
+    note->SetTop(at.y());
 }
 
 void TFormMain::ActionExitExecute() {

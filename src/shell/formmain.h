@@ -17,10 +17,12 @@
 #include "timer.h"
 #include "trayicon.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TFormNotes;
 
@@ -55,12 +57,14 @@ public:
     TButton* btnOk = nullptr;
     TButton* Button2 = nullptr;
     TCheckBox* chkStartAtLogin = nullptr;
+    TCheckBox* chkAllWorkspaces = nullptr;
     // What the autostart entry passes the program besides its path: the
     // --data-dir given on the command line, if any.
     QStringList StartAtLoginArguments;
 
     // Without a notification area (withouttray.cpp): the form is the program's
     // window, with a button that opens the tray menu.
+    TStaticText* txtNoTray = nullptr;
     TButton* btnMenu = nullptr;
     TTimer* TimerTray = nullptr;
     bool ShownAsWindow = false;
@@ -82,6 +86,12 @@ public:
 
     // The tool windows' timer.
     void HideOuters();
+    // A tool pulled over its note (at a screen's edge) uncovers the note as
+    // the countdown hides it, and the pointer resting there then "enters" the
+    // note without moving: that entry must not bring the tools back. True
+    // once, for the first entry after such a hide, while the pointer is still
+    // where it was.
+    bool PointerRestsWhereToolsWent();
     void StartHideCountdown();
     void ScheduleDelete(int id);
     void Timer1Timer();
@@ -113,6 +123,7 @@ public:
     void FormClose(TCloseAction& action);
 
 private:
+    void PlaceInSight(TForm* note);
     void BuildMenu();
     void BuildSettingsDialog();
     void BuildWindowControls();
@@ -122,6 +133,9 @@ private:
     bool LeaveWindowForDialog();
     void ReturnToWindow();
 
+    bool askingToExit_ = false;
+    bool PointerOnToolOverNote(QPoint* pointer) const;
+    std::optional<QPoint> toolsWentAt_;
     TCreateParams dialogStyle_;
     QSize dialogSize_;
     QRect windowBounds_;

@@ -7,6 +7,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 // Notes need absolute window positions, which only X11 gives: on a Wayland
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
     Application->CreateForm(FormOuterLock);
     Application->CreateForm(FormEdit);
     FormMain->StartAtLoginArguments = plan.dataFolderArguments;
+    // Copies on different folders can be told apart by their tray icons.
+    FormMain->TrayIcon1->SetHint(
+        TrayHint(VersionText, plan.dataFolder, plan.defaultDataFolder, QDir::homePath()));
     if (plan.lock)
         ListenForLaterStarts(plan.lock.get());
     if (plan.request == StartRequest::HideAll)

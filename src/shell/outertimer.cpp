@@ -4,9 +4,13 @@
 
 #include "formmain.h"
 
+#include "formhusen.h"
 #include "hidetimer.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "mouse.h"
+
+#include <utility>
 
 namespace {
 constexpr int HideDelayMs = 1000;
@@ -43,8 +47,35 @@ void TFormMain::Timer1Timer() {
     case TickAction::CountDown:
         HideCountdown -= Timer1->Interval();
         break;
-    case TickAction::HideOuters:
+    case TickAction::HideOuters: {
+        QPoint pointer;
+        const bool uncovers = PointerOnToolOverNote(&pointer);
         HideOuters();
+        toolsWentAt_.reset();
+        if (uncovers)
+            toolsWentAt_ = pointer;
         break;
     }
+    }
+}
+
+bool TFormMain::PointerOnToolOverNote(QPoint* pointer) const {
+    const int current = HusenList->GetCurrent();
+    if (current < 0 || current >= HusenList->Count() || !GetCursorPos(pointer))
+        return false;
+    const TForm* note = HusenList->GetNote(current)->Form;
+    if (!QRect(note->Left(), note->Top(), note->Width(), note->Height()).contains(*pointer))
+        return false;
+    for (const TForm* tool : {static_cast<TForm*>(FormOuterTop), static_cast<TForm*>(FormOuterLeft),
+                              static_cast<TForm*>(FormOuterLock)})
+        if (tool && tool->Visible() &&
+            QRect(tool->Left(), tool->Top(), tool->Width(), tool->Height()).contains(*pointer))
+            return true;
+    return false;
+}
+
+bool TFormMain::PointerRestsWhereToolsWent() {
+    const std::optional<QPoint> wentAt = std::exchange(toolsWentAt_, std::nullopt);
+    QPoint pointer;
+    return wentAt && GetCursorPos(&pointer) && pointer == *wentAt;
 }

@@ -1,7 +1,9 @@
 // The main form as the Settings dialog: the inner margin of a note, the gap
 // to a new neighbour, the grid step and grid snapping. The values are saved
 // with the other settings a moment after OK.
-// Below them, "Start at login" writes or removes the user's autostart entry.
+// Below them, "Start at login" writes or removes the user's autostart entry,
+// and "Show notes on every workspace" keeps the notes in view on every
+// workspace, or each on its own.
 
 #include "formmain.h"
 
@@ -16,8 +18,8 @@
 
 void TFormMain::BuildSettingsDialog() {
     // 168 x 250 holds the layout settings; the start-at-login box below them
-    // adds a row.
-    SetBounds(0, 0, 168, 274);
+    // adds a row, and the workspace box two more (its caption takes two lines).
+    SetBounds(0, 0, 168, 312);
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);
@@ -85,6 +87,11 @@ void TFormMain::BuildSettingsDialog() {
     chkStartAtLogin->SetAccessibleDescription(
         QStringLiteral("Starts the program when you log in to the desktop"));
 
+    chkAllWorkspaces = new TCheckBox(this, QStringLiteral("chkAllWorkspaces"));
+    chkAllWorkspaces->SetBounds(8, 272, 152, 32);
+    chkAllWorkspaces->SetCaption(QStringLiteral("Show notes on every\nworkspace"));
+    chkAllWorkspaces->SetTabOrder(8);
+
     ApplyTabOrder(this);
 }
 
@@ -96,6 +103,7 @@ void TFormMain::ActionSettingsExecute() {
     const QStringList loginCommand = StartAtLoginCommand(StartAtLoginArguments);
     const bool startsAtLogin = StartsAtLogin(loginCommand);
     chkStartAtLogin->SetChecked(startsAtLogin);
+    chkAllWorkspaces->SetChecked(HusenList->AllWorkspaces);
     // Shown as the program's window, the form makes way for the dialog and
     // comes back after it (withouttray.cpp).
     bool fromWindow = LeaveWindowForDialog();
@@ -121,6 +129,7 @@ void TFormMain::ActionSettingsExecute() {
     // A grid step of 0 leaves every note where it is.
     if (HusenList->EnableGrid)
         HusenList->SnapAllToGrid();
+    HusenList->SetAllWorkspaces(chkAllWorkspaces->Checked());
     // Only a change is applied: an entry of another copy that the box did not
     // claim is left alone.
     if (chkStartAtLogin->Checked() != startsAtLogin)

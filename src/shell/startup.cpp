@@ -57,6 +57,7 @@ OpenedDataFolder OpenDataFolder(const QString& executable, const QString& dataDi
     OpenedDataFolder opened;
     opened.folder = place.folder;
     opened.kind = place.kind;
+    opened.defaultFolder = FindDataFolder(executable, QString()).folder;
     // A portable copy keeps using its own folder as it finds it.
     if (place.kind != DataFolderKind::Portable) {
         QString problem = PrepareFolder(place.folder);
@@ -167,6 +168,7 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     plan.run = true;
     plan.request = line.request;
     plan.dataFolder = folder.folder;
+    plan.defaultDataFolder = folder.defaultFolder;
     if (!line.dataDir.isEmpty())
         plan.dataFolderArguments = QStringList{QStringLiteral("--data-dir"), folder.folder};
     plan.lock = std::move(lock);
@@ -206,6 +208,8 @@ void CarryOutStartRequest(StartRequest request) {
         FormMain->ActionHideAll->Execute();
         break;
     case StartRequest::Quit:
+        // Keys typed just before the request are kept with the rest.
+        Application->TakePendingInput();
         FormMain->ActionExit->Execute();
         break;
     }

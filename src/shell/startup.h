@@ -18,7 +18,8 @@ QString ProgramPath(const char* argv0);
 struct OpenedDataFolder {
     QString folder; // absolute, without a trailing slash
     DataFolderKind kind = DataFolderKind::Portable;
-    QString error; // one line naming the folder and the reason; empty when usable
+    QString defaultFolder; // the one chosen without --data-dir
+    QString error;         // one line naming the folder and the reason; empty when usable
 };
 
 // The data folder by the rule of datafolder.h from the environment
@@ -36,6 +37,7 @@ struct StartPlan {
     int exitStatus = 0; // 0 also after handing the request to a running copy
     StartRequest request = StartRequest::Start;
     QString dataFolder;
+    QString defaultDataFolder;           // the one the program would choose without --data-dir
     QStringList dataFolderArguments;     // {"--data-dir", folder} when one was given
     std::unique_ptr<TInstanceLock> lock; // held for the whole run when run is true
 };

@@ -1,10 +1,12 @@
 // A desktop without a notification area: the program must not run unseen.
 // When none has come up a few seconds after the start, the main form shows as
-// the program's window: the icon, the version line and a Menu button that
-// opens the tray menu (so does a right click in it). A notification area that
-// comes up later takes the icon, and from then on the window's close box
-// hides the window, leaving the program in the tray. Before that, closing the
-// window ends the program as Exit does: hidden, it could not be reached again.
+// the program's window, in a corner of the screen clear of the notes: the
+// icon, the version line, a line saying why the window is there, and a Menu
+// button that opens the tray menu (so does a right click in it). A
+// notification area that comes up later takes the icon, and from then on the
+// window's close box hides the window, leaving the program in the tray. Before
+// that, closing the window ends the program as Exit does, once the user has
+// said so: hidden, it could not be reached again.
 //
 // The form stays the Settings dialog too: Settings hides the window, runs the
 // dialog as designed, and brings the window back where it was.
@@ -12,6 +14,10 @@
 #include "formmain.h"
 
 #include "application.h"
+#include "cornerplace.h"
+#include "formhusen.h"
+#include "husen.h"
+#include "questionbox.h"
 #include "screen.h"
 
 #include <cstdio>
@@ -21,9 +27,12 @@ namespace {
 // start its panel a little after the programs it starts at login.
 constexpr int TrayWaitMs = 3000;
 
-// The window shows the icon, the version line and the Menu button.
-constexpr int WindowClientWidth = 168;
-constexpr int WindowClientHeight = 73;
+// The window shows the icon, the version line, the reason and the Menu button.
+constexpr int WindowClientWidth = 280;
+constexpr int WindowClientHeight = 107;
+// What the window frame adds around the window, as far as the program can
+// tell before the window manager has framed it: rather more than most frames.
+const QMargins GuessedFrame(8, 32, 8, 8);
 
 TCreateParams WindowStyle() {
     TCreateParams params;
@@ -40,11 +49,18 @@ void TFormMain::BuildWindowControls() {
     TimerTray->SetEnabled(false);
     TimerTray->OnTimer = [this] { TimerTrayTimer(); };
 
-    // The window hides the dialog's own controls and shows this button in
-    // their stead; the dialog hides the button, and its controls stand where
-    // they always do.
+    // The window hides the dialog's own controls and shows this line and
+    // button in their stead; the dialog hides them, and its controls stand
+    // where they always do.
+    txtNoTray = new TStaticText(this, QStringLiteral("txtNoTray"));
+    txtNoTray->SetBounds(8, 38, 264, 30);
+    txtNoTray->SetWordWrap(true);
+    txtNoTray->SetCaption(
+        QStringLiteral("No notification area was found; this window stands in for the tray icon"));
+    txtNoTray->SetVisible(false);
+
     btnMenu = new TButton(this, QStringLiteral("btnMenu"));
-    btnMenu->SetBounds(8, 40, 75, 25);
+    btnMenu->SetBounds(8, 74, 75, 25);
     btnMenu->SetCaption(QStringLiteral("&Menu"));
     btnMenu->SetDropDownMenu(PopupMenu1);
     btnMenu->SetAccessibleDescription(QStringLiteral("Opens the program's menu"));
@@ -73,8 +89,20 @@ void TFormMain::TimerTrayTimer() {
 void TFormMain::ShowAsWindow() {
     ShownAsWindow = true;
     DesignAsWindow();
-    SetBounds((Screen::Width() - WindowClientWidth) / 2,
-              (Screen::Height() - WindowClientHeight) / 2, WindowClientWidth, WindowClientHeight);
+    // In a corner of the primary screen, where it covers the least of the notes.
+    QList<QRect> notes;
+    for (const auto& note : HusenList->Notes)
+        if (!note->Deleted && note->Form->Visible())
+            notes << QRect(note->Form->Left(), note->Form->Top(), note->Form->Width(),
+                           note->Form->Height());
+    const QList<QRect> areas = Screen::AvailableAreas();
+    QMargins frame = FrameMargins();
+    if (frame.isNull())
+        frame = GuessedFrame;
+    const QSize outer(WindowClientWidth + frame.left() + frame.right(),
+                      WindowClientHeight + frame.top() + frame.bottom());
+    const QPoint at = areas.isEmpty() ? QPoint() : PlaceInCorner(areas.first(), outer, notes);
+    SetBounds(at.x(), at.y(), WindowClientWidth, WindowClientHeight);
     Show();
 }
 
@@ -84,7 +112,18 @@ void TFormMain::FormClose(TCloseAction& action) {
         return;
     action = caNone;
     if (!TrayIcon1->Available()) {
-        ActionExitExecute();
+        // Asked once: closing again while the question is up adds nothing.
+        if (askingToExit_)
+            return;
+        askingToExit_ = true;
+        const bool exit = AskQuestion(
+            QStringLiteral("Closing this window ends Wrenpad: without a notification area "
+                           "nothing else leads back to it. Your notes are saved and come back "
+                           "at the next start."),
+            QStringLiteral("E&xit"), QStringLiteral("&Cancel"));
+        askingToExit_ = false;
+        if (exit)
+            ActionExitExecute();
         return;
     }
     Hide();
@@ -101,6 +140,7 @@ void TFormMain::DesignAsWindow() {
     SetCreateParams(WindowStyle());
     SetCaption(QStringLiteral("Wrenpad"));
     SetDialogControlsVisible(false);
+    txtNoTray->SetVisible(true);
     btnMenu->SetVisible(true);
     SetWidth(WindowClientWidth);
     SetHeight(WindowClientHeight);
@@ -109,6 +149,7 @@ void TFormMain::DesignAsWindow() {
 void TFormMain::DesignAsDialog() {
     SetCreateParams(dialogStyle_);
     SetCaption(QStringLiteral("Settings"));
+    txtNoTray->SetVisible(false);
     btnMenu->SetVisible(false);
     SetDialogControlsVisible(true);
     SetBounds(0, 0, dialogSize_.width(), dialogSize_.height());
@@ -123,6 +164,7 @@ void TFormMain::SetDialogControlsVisible(bool on) {
     btnOk->SetVisible(on);
     Button2->SetVisible(on);
     chkStartAtLogin->SetVisible(on);
+    chkAllWorkspaces->SetVisible(on);
 }
 
 // Settings while the form is the program's window: the window makes way for

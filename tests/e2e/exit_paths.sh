@@ -1,7 +1,8 @@
 # The ways out of the program, each once from start to end: Exit from the tray
 # menu, SIGTERM, and an Exit whose save fails (a read-only data.txt). The
 # first two end with status 0 and both files written; the failing save is
-# reported in an error box, and data.txt keeps what it held. In the sanitizer
+# reported in an error box, and data.txt keeps what it held. Then Exit and
+# SIGTERM again, each while the editor is open: the typed text is kept. In the sanitizer
 # build the program is built with AddressSanitizer and UndefinedBehaviorSanitizer
 # and checked for leaks at its end: any report of theirs fails the test.
 source "$(dirname "$0")/lib.sh"
@@ -81,5 +82,30 @@ chmod u+w "$E2E_APP/data.txt"
 cmp -s "$E2E_TMP/data-before.txt" "$E2E_APP/data.txt" || fail "the read-only data.txt changed: $(cat "$E2E_APP/data.txt")"
 tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'Lock=1' || fail "wrenpad.ini lost Lock=1: $(cat "$E2E_APP/wrenpad.ini")"
 note "a failing save at exit: data.txt and wrenpad.ini keep what they held"
+
+# --- Exit and SIGTERM while the editor is open: what was typed is kept, as Ok
+# keeps it, in the files written at the end
+editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
+typed="second"
+for way in Exit SIGTERM; do
+  e2e_start_program
+  e2e_wait_for "the stored notes" count_notes 2
+  xdotool mousemove 310 315
+  sleep 0.2
+  xdotool click --repeat 2 --delay 80 1
+  e2e_wait_for "the editor" editor_open
+  sleep 0.3
+  xdotool key ctrl+End
+  xdotool type --delay 30 " by $way"
+  typed="$typed by $way"
+  # At once: keys on their way when the program is told to end are taken first.
+  if [ $way = Exit ]; then e2e_choose_menu_item 7; else kill -TERM "$WRENPAD_PID"; fi
+  status=0; e2e_wait_exit || status=$?
+  [ $status = 0 ] || fail "$way with the editor open ended the program with status $status"
+  no_sanitizer_report "$way with the editor open"
+  tr -d '\r' <"$E2E_APP/data.txt" | grep -qx "text=$typed" ||
+    fail "$way with the editor open: data.txt lacks text=$typed: $(cat "$E2E_APP/data.txt")"
+  note "$way with the editor open: the typed text is in data.txt"
+done
 
 e2e_pass

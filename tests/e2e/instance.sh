@@ -129,6 +129,45 @@ status=0; wait $other || status=$?
 kill -0 "$WRENPAD_PID" || fail "--quit in another folder ended this copy too"
 note "a copy in another folder ran beside this one and --quit there ended only that one"
 
+# --- --data-dir=~/notes (the shell leaves a "~" after "=" alone): the folder
+# in the home folder; that copy's tray icon names its folder in its tooltip
+home="$E2E_TMP/home"
+mkdir -p "$home"
+HOME=$home "$E2E_APP/wrenpad" --data-dir=~/notes >>"$E2E_TMP/wrenpad.log" 2>&1 &
+chosen=$!
+E2E_PIDS+=($chosen)
+folder_taken() { [ -d "$home/notes" ] && [ "$(e2e_held_locks | wc -l)" = 2 ]; }
+e2e_wait_for "the copy on ~/notes to take its folder" folder_taken
+[ ! -e "$E2E_APP/~" ] && [ ! -e "$home/~" ] || fail "--data-dir=~/notes made a folder named ~"
+first_pid=$WRENPAD_PID
+WRENPAD_PID=$chosen
+e2e_wait_for "the tray icon of the copy on ~/notes" e2e_tray_icon_present
+# The tray lays its icons out again as one comes: where it has settled.
+icon_settled() {
+  local before; before=$(e2e_geometry "$(e2e_tray_icon_window)")
+  sleep 0.3
+  [ "$before" = "$(e2e_geometry "$(e2e_tray_icon_window)")" ]
+}
+e2e_wait_for "the tray icons to settle" icon_settled
+read -r ix iy iw ih <<<"$(e2e_geometry "$(e2e_tray_icon_window)")"
+xdotool mousemove 500 500 sleep 0.2 mousemove $((ix + iw / 2)) $((iy + ih / 2))
+tooltip_window() {
+  local w
+  for w in $(e2e_search --onlyvisible --pid "$chosen"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$w"; return 0; }
+  done
+  return 1
+}
+e2e_wait_for "the tooltip of the copy on ~/notes" tooltip_window >/dev/null
+read -r _ _ tw th <<<"$(e2e_geometry "$(tooltip_window)")"
+[ "$th" -ge 30 ] || fail "the tooltip of the copy on ~/notes is ${tw}x$th: one line, without the folder"
+WRENPAD_PID=$first_pid
+HOME=$home E2E_PROGRAM="$E2E_APP/wrenpad" e2e_start_again --data-dir=~/notes --quit
+[ "$E2E_RC" = 0 ] || fail "--quit to the copy on ~/notes ended with status $E2E_RC"
+status=0; wait $chosen || status=$?
+[ $status = 0 ] || fail "the copy on ~/notes ended with status $status"
+note "--data-dir=~/notes used the home folder's notes; its tooltip has a second line (${tw}x$th)"
+
 e2e_start_again --quit
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "the program ended with status $status"

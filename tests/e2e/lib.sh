@@ -205,7 +205,9 @@ e2e_tray_icon_window() {
   # The whole list first: leaving a loop that reads from xdotool early would end
   # xdotool by SIGPIPE, which pipefail turns into a failure.
   local ids w name
-  ids=$(e2e_search --pid "$WRENPAD_PID" --class wrenpad)
+  # --all: the program's process and its class (without it, either would do,
+  # and the icon of another copy could be taken).
+  ids=$(e2e_search --all --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: [2-4][0-9]$'; then
       name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)

@@ -1,8 +1,9 @@
 # A desktop without a notification area: a few seconds after the start the
 # program says so in one line and shows its window "Wrenpad" on the taskbar,
-# whose Menu button opens the tray menu, Settings included. Closing the window
-# ends the program while there is still no notification area; once one comes
-# up, the icon shows there and closing the window hides it.
+# in a corner of the screen, whose Menu button opens the tray menu, Settings
+# included. Closing the window asks first, and ends the program while there is
+# still no notification area; once one comes up, the icon shows there and
+# closing the window hides it.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display --no-tray
@@ -11,6 +12,9 @@ e2e_start_session_bus
 
 window_shown() { [ -n "$(e2e_windows Wrenpad)" ]; }
 no_window() { [ -z "$(e2e_windows Wrenpad)" ]; }
+# The question asked on closing: the other window titled Wrenpad.
+question() { e2e_windows Wrenpad | grep -vx "$window" | head -n1; }
+question_shown() { [ -n "$(question)" ]; }
 one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
 message_count() { grep -c "no notification area found" "$E2E_TMP/wrenpad.log" || true; }
 
@@ -23,20 +27,33 @@ state=$(xprop -id "$window" _NET_WM_STATE)
 [[ $state != *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the window is kept off the taskbar: $state"
 type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
 [[ $type == *_NET_WM_WINDOW_TYPE_NORMAL* ]] || fail "not a normal window: $type"
-note "the window Wrenpad is on the taskbar"
+read -r wx wy ww wh <<<"$(e2e_geometry "$window")"
+[ $((wx + ww)) -le 1024 ] && [ $((wx + ww)) -ge 980 ] && [ "$wy" -le 60 ] ||
+  fail "the window is at $wx,$wy ${ww}x$wh, not in the top right corner"
+note "the window Wrenpad is on the taskbar, at the top right corner ($wx,$wy)"
 
-# --- closed while there is no notification area, it ends the program
+# --- closed while there is no notification area, it asks; Cancel keeps the
+# program, Exit ends it
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+e2e_wait_for "the question on closing" question_shown
+xdotool windowactivate --sync "$(question)" key Escape
+e2e_wait_for "the question to go" eval '! question_shown'
+sleep 0.3
+kill -0 "$WRENPAD_PID" 2>/dev/null || fail "Cancel in the question ended the program"
+window_shown || fail "Cancel in the question closed the window"
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+e2e_wait_for "the question on closing" question_shown
+xdotool windowactivate --sync "$(question)" key Return
 e2e_wait_exit || fail "the program ended with status $?"
 [ -f "$E2E_APP/wrenpad.ini" ] || fail "the settings were not written at the end"
-note "closing the window ends the program and saves"
+note "closing the window asks; Cancel keeps the program, Exit ends it and saves"
 
 # --- the Menu button opens the tray menu; New makes a note
 E2E_WAIT_FOR_TRAY=0 e2e_start_program
 e2e_wait_for "the program's window" window_shown
 window=$(e2e_windows Wrenpad)
 read -r wx wy _ _ <<<"$(e2e_geometry "$window")"
-xdotool mousemove $((wx + 8 + 37)) $((wy + 40 + 12)) click 1
+xdotool mousemove $((wx + 8 + 37)) $((wy + 74 + 12)) click 1
 e2e_wait_for "the menu" e2e_menu_open
 xdotool key Down Down Return
 e2e_wait_for "a new note after New" one_note
@@ -54,13 +71,13 @@ note "the Menu button opens the tray menu, and New works; the window has the ico
 # --- Settings from there: the window makes way for the dialog as designed,
 # and comes back after it
 settings_shown() { [ -n "$(e2e_windows Settings)" ]; }
-xdotool mousemove $((wx + 8 + 37)) $((wy + 40 + 12)) click 1
+xdotool mousemove $((wx + 8 + 37)) $((wy + 74 + 12)) click 1
 e2e_wait_for "the menu" e2e_menu_open
 xdotool key Down Return
 e2e_wait_for "the Settings dialog" settings_shown
 [ -z "$(e2e_windows Wrenpad)" ] || fail "the window stays beside the Settings dialog"
 read -r _ _ sw sh <<<"$(e2e_geometry "$(e2e_windows Settings)")"
-[ "$sw $sh" = "168 274" ] || fail "the Settings dialog is ${sw}x$sh, not 168x274"
+[ "$sw $sh" = "168 312" ] || fail "the Settings dialog is ${sw}x$sh, not 168x312"
 xdotool key Escape
 e2e_wait_for "the window to come back" window_shown
 window=$(e2e_windows Wrenpad)

@@ -95,13 +95,14 @@ e2e_wait_for "a new note after New" one_note
 e2e_dismiss_editor
 note "menu opens with 8 items and 4 separators"
 
-# --- the new note: 178x33 at (0, 0), no taskbar entry
+# --- the new note: 178x33 near the top-left corner of the screen (with room
+# for its tools), no taskbar entry
 e2e_snapshot
-[ "$(e2e_snap_geometry FormHusen)" = "0 0 178 33" ] || fail "new note at $(e2e_snap_geometry FormHusen), expected 0 0 178 33"
+[ "$(e2e_snap_geometry FormHusen)" = "32 34 178 33" ] || fail "new note at $(e2e_snap_geometry FormHusen), expected 32 34 178 33"
 noteA=$(e2e_windows FormHusen)
 state=$(xprop -id "$noteA" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || fail "note window state: $state"
-note "New shows a 178x33 note at 0,0 without a taskbar entry"
+note "New shows a 178x33 note at 32,34 without a taskbar entry"
 
 # --- dragging with the left button snaps to the grid of 10 (toward zero)
 # drag DOWN_X DOWN_Y DX DY: press at the point, move by (DX, DY) in steps, release.
@@ -109,7 +110,7 @@ note "New shows a 178x33 note at 0,0 without a taskbar entry"
 # the press; the moves wait until it has (it hides the tool windows then).
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 i
-  e2e_hover_until_outer "$x" "$y" 250 15    # kept up from the right ghost
+  e2e_hover_until_outer "$x" "$y" 250 45    # kept up from the right ghost
   e2e_keepalive_stop
   xdotool mousemove "$x" "$y" mousedown 1
   e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
@@ -123,7 +124,7 @@ wait_geometry() {
   for i in $(seq 100); do geometry_is "$1" "$2" && return 0; sleep 0.05; done
   fail "$3: the note is at $(e2e_geometry "$1"), expected $2"
 }
-drag 50 15 137 83     # raw position (137, 83)
+drag 50 49 105 49     # raw position (137, 83)
 wait_geometry "$noteA" "130 80 178 33" "dragged to the raw position 137,83"
 xdotool mousemove 200 90; sleep 0.1; xdotool mousemove 210 100; sleep 0.3
 geometry_is "$noteA" "130 80 178 33" || fail "moving over the note without a button moved it to $(e2e_geometry "$noteA")"
@@ -133,8 +134,9 @@ two_notes() { [ "$(e2e_window_count FormHusen)" = 2 ]; }
 e2e_wait_for "a second note after New" two_notes
 e2e_dismiss_editor
 noteB=$(e2e_windows FormHusen | grep -vx "$noteA")
-geometry_is "$noteB" "0 0 178 33" || fail "second new note at $(e2e_geometry "$noteB")"
-drag 50 15 -7 303     # raw position (-7, 303): -7 goes toward zero, to 0
+# The first one has moved away: the second takes its place.
+geometry_is "$noteB" "32 34 178 33" || fail "second new note at $(e2e_geometry "$noteB")"
+drag 50 49 -39 269    # raw position (-7, 303): -7 goes toward zero, to 0
 wait_geometry "$noteB" "0 300 178 33" "dragged to the raw position -7,303"
 note "drags snap to the grid: raw 137,83 -> 130,80 and -7,303 -> 0,300"
 

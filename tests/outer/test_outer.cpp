@@ -7,6 +7,8 @@
 #include "husen.h"
 #include "memoouter.h"
 #include "programfixture.h"
+#include "screen.h"
+#include "windowstack.h"
 
 #include <QtTest>
 #include <memory>
@@ -99,6 +101,87 @@ private slots:
         QCOMPARE(FormOuterLock->geometry(), lock);
         QVERIFY(FormOuterLock->TransparentColor());
         QCOMPARE(FormOuterLock->TransparentColorValue(), TColor(0xFF00FF));
+    }
+
+    // A hover places the tools as above, except that a tool acting on the note
+    // (delete strip, colour strip, lock) that stands off the screens, beside a
+    // note at an edge, moves just inside the note's screen. The ghosts stay
+    // where the notes they make would go.
+    void hoverKeepsToolsInSight_data() {
+        QTest::addColumn<QRect>("note");
+        QTest::addColumn<QRect>("left");
+        QTest::addColumn<QRect>("bottom");
+        QTest::addColumn<QRect>("right");
+        QTest::addColumn<QRect>("top");
+        QTest::addColumn<QRect>("lock");
+        QTest::newRow("away from the edges: as placed")
+            << QRect(100, 200, 150, 30) << QRect(76, 200, 24, 30) << QRect(100, 232, 150, 30)
+            << QRect(252, 200, 150, 30) << QRect(100, 174, 168, 24) << QRect(76, 232, 24, 24);
+        QTest::newRow("top-left corner")
+            << QRect(0, 0, 178, 33) << QRect(0, 0, 24, 33) << QRect(0, 35, 178, 33)
+            << QRect(180, 0, 178, 33) << QRect(0, 0, 168, 24) << QRect(0, 35, 24, 24);
+        QTest::newRow("bottom-right corner")
+            << QRect(846, 735, 178, 33) << QRect(822, 735, 24, 33) << QRect(846, 770, 178, 33)
+            << QRect(1026, 735, 178, 33) << QRect(846, 709, 168, 24) << QRect(822, 744, 24, 24);
+        QTest::newRow("where the tools just fit: as placed")
+            << QRect(24, 26, 178, 33) << QRect(0, 26, 24, 33) << QRect(24, 61, 178, 33)
+            << QRect(204, 26, 178, 33) << QRect(24, 0, 168, 24) << QRect(0, 61, 24, 24);
+    }
+    void hoverKeepsToolsInSight() {
+        QFETCH(QRect, note);
+        QFETCH(QRect, left);
+        QFETCH(QRect, bottom);
+        QFETCH(QRect, right);
+        QFETCH(QRect, top);
+        QFETCH(QRect, lock);
+        Screen::SetAreasForTesting(QList<QRect>{{0, 24, 1024, 744}},
+                                   QList<QRect>{{0, 0, 1024, 768}});
+        NewNote(note)->FormMouseEnter();
+        Screen::SetAreasForTesting(std::nullopt);
+        QCOMPARE(FormOuterLeft->geometry(), left);
+        QCOMPARE(FormOuterBottom->geometry(), bottom);
+        QCOMPARE(FormOuterRight->geometry(), right);
+        QCOMPARE(FormOuterTop->geometry(), top);
+        QCOMPARE(FormOuterLock->geometry(), lock);
+        // A lock button pulled in lies over the delete strip or a ghost: above them.
+        const QList<TForm*> order = WindowStack::Order();
+        if (lock != QRect(note.x() - 24, note.y() + note.height() + 2, 24, 24))
+            QCOMPARE(order.last(), static_cast<TForm*>(FormOuterLock));
+        for (TForm* tool : Outers())
+            QVERIFY(WindowStack::IsTopMost(tool));
+    }
+
+    // The countdown hides a delete strip pulled over its note while the
+    // pointer rests on it: the note it uncovers is "entered" at once, and
+    // that entry brings nothing back; the next one does. Beside a note away
+    // from the edges the pointer uncovers nothing, and entries count as ever.
+    void restingPointerDoesNotCallTheToolsBack_data() {
+        QTest::addColumn<QRect>("note");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<bool>("firstEntryShows");
+        QTest::newRow("on the strip pulled over a note at x = 0")
+            << QRect(0, 300, 178, 33) << QPoint(10, 310) << false;
+        QTest::newRow("on a note away from the edges")
+            << QRect(300, 300, 178, 33) << QPoint(310, 310) << true;
+    }
+    void restingPointerDoesNotCallTheToolsBack() {
+        QFETCH(QRect, note);
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, firstEntryShows);
+        Screen::SetAreasForTesting(QList<QRect>{{0, 0, 1024, 768}});
+        TFormHusen* form = NewNote(note);
+        QCursor::setPos(pointer);
+        form->FormMouseEnter();
+        QVERIFY(FormOuterLeft->Visible());
+        while (FormMain->Timer1->Enabled())
+            FormMain->Timer1Timer();
+        QVERIFY(!FormOuterLeft->Visible());
+        form->FormMouseEnter();
+        QCOMPARE(FormOuterLeft->Visible(), firstEntryShows);
+        FormMain->HideOuters();
+        form->FormMouseEnter();
+        Screen::SetAreasForTesting(std::nullopt);
+        QVERIFY(FormOuterLeft->Visible());
     }
 
     void deleteStripIsPlainRed() {

@@ -16,6 +16,8 @@ private slots:
     void readEntry_data();
     void readEntry();
     void entryFile();
+    void commandsThatCannotStartAtLogin_data();
+    void commandsThatCannotStartAtLogin();
 };
 
 void TestAutostartEntry::execValue_data() {
@@ -111,6 +113,35 @@ void TestAutostartEntry::entryFile() {
     AutostartEntry entry = ReadAutostartEntry(file);
     QVERIFY(entry.starts);
     QCOMPARE(entry.command, command);
+}
+
+// A "%" anywhere in the command is refused, naming what holds it; the other
+// reserved characters are quoted and start fine.
+void TestAutostartEntry::commandsThatCannotStartAtLogin_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("named"); // what the reason names; empty: no reason
+
+    QTest::newRow("plain") << QStringList{"/usr/bin/wrenpad"} << "";
+    QTest::newRow("quoted characters")
+        << QStringList{"/a b/$x/wrenpad", "--data-dir", "/n\"o"} << "";
+    QTest::newRow("% in the program's path")
+        << QStringList{"/opt/100%/wrenpad"} << "the program's path \"/opt/100%/wrenpad\"";
+    QTest::newRow("a field code in the path")
+        << QStringList{"/tmp/%u/wrenpad"} << "the program's path \"/tmp/%u/wrenpad\"";
+    QTest::newRow("% in the data folder")
+        << QStringList{"/usr/bin/wrenpad", "--data-dir", "/n%1"} << "the data folder \"/n%1\"";
+}
+
+void TestAutostartEntry::commandsThatCannotStartAtLogin() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, named);
+    const QString problem = StartAtLoginProblem(command);
+    if (named.isEmpty()) {
+        QCOMPARE(problem, QString());
+        return;
+    }
+    QVERIFY2(problem.startsWith(named + " holds a \"%\""), qPrintable(problem));
+    QVERIFY2(problem.contains("autostart does not accept"), qPrintable(problem));
 }
 
 QTEST_APPLESS_MAIN(TestAutostartEntry)

@@ -53,12 +53,25 @@ void TestCommandLine::options_data() {
     row("options every Qt program takes", {"-display", ":1", "-style=Fusion", "-reverse", "--new"})
         << true << 0 << StartRequest::New << ""
         << "";
+    row("--data-dir=~/notes: the folder rule expands the ~", {"--data-dir=~/notes"})
+        << true << 0 << StartRequest::Start << "~/notes"
+        << "";
+    // Unknown options are named as typed, dashes and all.
     row("unknown option", {"--frobnicate"})
         << false << 2 << StartRequest::Start << ""
-        << "wrenpad: Unknown option 'frobnicate' (see wrenpad --help)";
+        << "wrenpad: Unknown option '--frobnicate' (see wrenpad --help)";
     row("unknown option after a good one", {"--new", "-x"})
         << false << 2 << StartRequest::Start << ""
-        << "wrenpad: Unknown option 'x' (see wrenpad --help)";
+        << "wrenpad: Unknown option '-x' (see wrenpad --help)";
+    row("unknown option with a value", {"--colour=red", "--new"})
+        << false << 2 << StartRequest::Start << ""
+        << "wrenpad: Unknown option '--colour' (see wrenpad --help)";
+    row("the first of two unknown options", {"--bogus", "-worse"})
+        << false << 2 << StartRequest::Start << ""
+        << "wrenpad: Unknown option '--bogus' (see wrenpad --help)";
+    row("an option after -- is an argument", {"--", "--bogus"})
+        << false << 2 << StartRequest::Start << ""
+        << "wrenpad: unexpected argument '--bogus' (see wrenpad --help)";
     row("--data-dir without its folder", {"--data-dir"})
         << false << 2 << StartRequest::Start << ""
         << "wrenpad: Missing value after '--data-dir' (see wrenpad --help)";

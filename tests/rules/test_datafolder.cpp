@@ -16,6 +16,8 @@ private slots:
     void choose();
     void installedShareFolder_data();
     void installedShareFolder();
+    void trayHint_data();
+    void trayHint();
 };
 
 void TestDataFolder::choose_data() {
@@ -83,6 +85,31 @@ void TestDataFolder::choose_data() {
                                   << ""
                                   << "/home/ann"
                                   << "/work/here" << chosen;
+    // The shell does not expand "~" after "=" (--data-dir=~/notes): the program does.
+    QTest::newRow("--data-dir ~/notes") << "/usr/bin/wrenpad" << true << "~/notes"
+                                        << ""
+                                        << "/home/ann"
+                                        << "/home/ann/notes" << chosen;
+    QTest::newRow("--data-dir ~") << "/usr/bin/wrenpad" << true << "~"
+                                  << ""
+                                  << "/home/ann"
+                                  << "/home/ann" << chosen;
+    QTest::newRow("--data-dir ~/ with more slashes") << "/usr/bin/wrenpad" << true << "~//a/./b/"
+                                                     << ""
+                                                     << "/home/ann"
+                                                     << "/home/ann/a/b" << chosen;
+    QTest::newRow("~ of another user stays a name") << "/usr/bin/wrenpad" << true << "~bob/notes"
+                                                    << ""
+                                                    << "/home/ann"
+                                                    << "/work/here/~bob/notes" << chosen;
+    QTest::newRow("~ inside a path stays a name") << "/usr/bin/wrenpad" << true << "a/~/b"
+                                                  << ""
+                                                  << "/home/ann"
+                                                  << "/work/here/a/~/b" << chosen;
+    QTest::newRow("~/ without a home folder") << "/usr/bin/wrenpad" << true << "~/notes"
+                                              << ""
+                                              << ""
+                                              << "/work/here/~/notes" << chosen;
 }
 
 void TestDataFolder::choose() {
@@ -120,6 +147,31 @@ void TestDataFolder::installedShareFolder() {
     QFETCH(QString, executable);
     QFETCH(QString, share);
     QCOMPARE(InstalledShareFolder(executable), share);
+}
+
+// Copies on different folders show which folder is theirs; the usual folder
+// is not named.
+void TestDataFolder::trayHint_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("defaultFolder");
+    QTest::addColumn<QString>("hint");
+    const QString usual = "/home/ann/.config/wrenpad";
+    QTest::newRow("the usual folder") << usual << usual << "Wrenpad Ver0.08";
+    QTest::newRow("under home") << "/home/ann/notes" << usual << "Wrenpad Ver0.08\n~/notes";
+    QTest::newRow("home itself") << "/home/ann" << usual << "Wrenpad Ver0.08\n~";
+    QTest::newRow("a name that only starts like home")
+        << "/home/annex/notes" << usual << "Wrenpad Ver0.08\n/home/annex/notes";
+    QTest::newRow("elsewhere") << "/srv/notes" << usual << "Wrenpad Ver0.08\n/srv/notes";
+    QTest::newRow("the portable folder named on the command line") << "/opt/w"
+                                                                   << "/opt/w"
+                                                                   << "Wrenpad Ver0.08";
+}
+
+void TestDataFolder::trayHint() {
+    QFETCH(QString, folder);
+    QFETCH(QString, defaultFolder);
+    QFETCH(QString, hint);
+    QCOMPARE(TrayHint("Wrenpad Ver0.08", folder, defaultFolder, "/home/ann"), hint);
 }
 
 QTEST_APPLESS_MAIN(TestDataFolder)

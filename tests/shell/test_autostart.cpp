@@ -2,6 +2,7 @@
 // autostart entry runs this program, OK writes or removes the entry, and a
 // failure is reported naming the file.
 
+#include "application.h"
 #include "autostart.h"
 #include "autostartentry.h"
 #include "formmain.h"
@@ -62,7 +63,7 @@ private slots:
         QCOMPARE(AutostartFileName(), EntryPath());
         QCOMPARE(FormMain->chkStartAtLogin->geometry(), QRect(8, 249, 145, 17));
         QCOMPARE(FormMain->chkStartAtLogin->Caption(), QString("Start at login"));
-        QCOMPARE(FormMain->size(), QSize(168, 274));
+        QCOMPARE(FormMain->size(), QSize(168, 312));
         QVERIFY(FormMain->chkStartAtLogin->geometry().top() >
                 FormMain->Button2->geometry().bottom());
     }
@@ -134,6 +135,45 @@ private slots:
         } else {
             QCOMPARE(file, QByteArray(after).replace("@", exe));
         }
+    }
+
+    // Desktop sessions do not start an entry with a "%" in its command: the
+    // box is refused with the reason, and never shows such an entry as on.
+    void aPercentSignIsRefused_data() {
+        QTest::addColumn<QString>("exeFolder");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("in the program's path") << "100%" << QStringList{} << "program's path";
+        QTest::newRow("in the data folder")
+            << "plain" << QStringList{"--data-dir", "/srv/50%"} << "data folder";
+    }
+    void aPercentSignIsRefused() {
+        QFETCH(QString, exeFolder);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        const QString exe = program->Path(exeFolder + "/wrenpad");
+        QDir().mkpath(program->Path(exeFolder));
+        WriteFile(exe, "#!/bin/true\n");
+        Application->SetExeNameForTesting(exe);
+        FormMain->StartAtLoginArguments = arguments;
+        // An entry an older version wrote for this command.
+        QDir().mkpath(config.filePath("autostart"));
+        const QByteArray old = MakeAutostartEntry(QStringList{exe} + arguments);
+        WriteFile(EntryPath(), old);
+        bool shown = true;
+        OpenSettings([&] {
+            shown = FormMain->chkStartAtLogin->Checked();
+            FormMain->chkStartAtLogin->SetChecked(true);
+            QTest::mouseClick(FormMain->btnOk, Qt::LeftButton);
+        });
+        QVERIFY(!shown);
+        QCOMPARE(program->errors.size(), 1);
+        const QString& error = program->errors[0];
+        QVERIFY2(error.startsWith("Cannot start at login: the " + named), qPrintable(error));
+        QVERIFY2(error.contains("holds a \"%\""), qPrintable(error));
+        QCOMPARE(ReadAll(EntryPath()), old);
+        OpenSettings([&] { shown = FormMain->chkStartAtLogin->Checked(); });
+        QVERIFY(!shown);
     }
 
     void aFailureNamesTheFile_data() {

@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("edGridSize") << "edGridSize" << QRect(24, 176, 113, 21) << "GridSize";
         QTest::newRow("btnOk") << "btnOk" << QRect(8, 216, 75, 25) << "&Ok";
         QTest::newRow("Button2") << "Button2" << QRect(88, 216, 75, 25) << "&Cancel";
+        QTest::newRow("chkStartAtLogin")
+            << "chkStartAtLogin" << QRect(8, 249, 145, 17) << "Start at login";
+        QTest::newRow("chkAllWorkspaces")
+            << "chkAllWorkspaces" << QRect(8, 272, 152, 32) << "Show notes on every\nworkspace";
     }
     void layout() {
         QFETCH(QString, name);
@@ -95,8 +99,9 @@ private slots:
 
     void dialogDesign() {
         QCOMPARE(FormMain->Caption(), QString("Settings"));
-        // The designed 168 x 250 and a row below for the start-at-login box.
-        QCOMPARE(FormMain->size(), QSize(168, 274));
+        // The designed 168 x 250, a row below for the start-at-login box and
+        // two for the workspace box.
+        QCOMPARE(FormMain->size(), QSize(168, 312));
         QCOMPARE(FormMain->pos(), QPoint(0, 0));
         QCOMPARE(FormMain->Font(), TFont{});
         QCOMPARE(FormMain->Color(), clBtnFace);
@@ -350,15 +355,73 @@ private slots:
         OpenSettings([&] {
             first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
             FormMain->edHusenSpace->setFocus();
-            for (int i = 0; i < 7; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 order << QApplication::focusWidget()->objectName();
             }
             Click(FormMain->Button2);
         });
         QCOMPARE(first, QString("edHusenSpace"));
-        QCOMPARE(order, QStringList({"edBorderWidth", "edGridSize", "chkEnableGrid", "btnOk",
-                                     "Button2", "chkStartAtLogin", "edHusenSpace"}));
+        QCOMPARE(order,
+                 QStringList({"edBorderWidth", "edGridSize", "chkEnableGrid", "btnOk", "Button2",
+                              "chkStartAtLogin", "chkAllWorkspaces", "edHusenSpace"}));
+    }
+
+    // The caption breaks into two lines to fit; it is read as one.
+    void workspaceBoxCaptionFitsAndReadsAsOneLine() {
+        TCheckBox* box = FormMain->chkAllWorkspaces;
+        const QSize wanted = box->sizeHint();
+        QVERIFY2(wanted.width() <= box->width() && wanted.height() <= box->height(),
+                 qPrintable(QString("%1x%2").arg(wanted.width()).arg(wanted.height())));
+        QVERIFY(box->geometry().bottom() < FormMain->height());
+        QCOMPARE(box->accessibleName(), QString("Show notes on every workspace"));
+    }
+
+    // "Show notes on every workspace": on without the key in the file; the
+    // box shows the switch, OK applies it to every note at once and it is
+    // saved under its own key, the other keys unchanged.
+    void workspaceSwitch_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("after");
+        const QByteArray without("[Settings]\r\nHusenSpace=7\r\nLock=1\r\n");
+        const QByteArray off = without + "AllWorkspaces=0\r\n";
+        QTest::newRow("no key: on; untick, OK") << without << true << false << int(mrOk) << false;
+        QTest::newRow("no key: on; untick, Cancel")
+            << without << true << false << int(mrCancel) << true;
+        QTest::newRow("off; tick, OK") << off << false << true << int(mrOk) << true;
+        QTest::newRow("off; OK as it is") << off << false << false << int(mrOk) << false;
+    }
+    void workspaceSwitch() {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, shown);
+        QFETCH(bool, ticked);
+        QFETCH(int, answer);
+        QFETCH(bool, after);
+        program.reset();
+        program = std::make_unique<ProgramFixture>(
+            QList<QPair<QString, QByteArray>>{{"wrenpad.ini", stored}});
+        TFormHusen* note = NoteAt({100, 100});
+        const auto expected = [](bool all) { return all ? TWorkspaces::Every : TWorkspaces::Own; };
+        QCOMPARE(HusenList->AllWorkspaces, shown);
+        QCOMPARE(note->Workspaces(), expected(shown));
+        bool boxShown = !shown;
+        OpenSettings([&] {
+            boxShown = FormMain->chkAllWorkspaces->Checked();
+            FormMain->chkAllWorkspaces->SetChecked(ticked);
+            FormMain->SetModalResult(answer);
+        });
+        QCOMPARE(boxShown, shown);
+        QCOMPARE(HusenList->AllWorkspaces, after);
+        QCOMPARE(note->Workspaces(), expected(after));
+        QCOMPARE(NoteAt({200, 200})->Workspaces(), expected(after));
+
+        program->Exit();
+        const QByteArray saved = program->Read("wrenpad.ini");
+        QVERIFY2(saved.contains(after ? "AllWorkspaces=1" : "AllWorkspaces=0"), saved.constData());
+        QVERIFY2(saved.contains("HusenSpace=7") && saved.contains("Lock=1"), saved.constData());
     }
 };
 

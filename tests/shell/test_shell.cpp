@@ -2,11 +2,15 @@
 // tool windows' timer, and the orderly exit that writes both files.
 
 #include "appicon.h"
+#include "formedit.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "modal.h"
 #include "programfixture.h"
+#include "screen.h"
+#include "windowstack.h"
 
 #include <QtTest>
 #include <memory>
@@ -27,7 +31,10 @@ class TestShell : public QObject {
 
 private slots:
     void init() { program = std::make_unique<ProgramFixture>(); }
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        program.reset();
+        Screen::SetAreasForTesting(std::nullopt);
+    }
 
     void firstStartHasDefaultsAndNoWindow() {
         QVERIFY(!FormMain->Visible());
@@ -92,14 +99,89 @@ private slots:
             QVERIFY2(saved.contains(key), key);
     }
 
-    void newCreatesANoteAtTheOriginWithItsDesignSize() {
+    // New puts the note near the top-left corner of the usable area of the
+    // screen under the pointer, with room for the tools above and left of it;
+    // a further New goes a step right and down, so neither hides the other.
+    void newNotesAppearInSight_data() {
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("first");
+        QTest::addColumn<QRect>("second");
+        const QRect primary(0, 0, 1024, 768), right(1024, 0, 1280, 1024);
+        QTest::newRow("under a panel")
+            << QList<QRect>{{0, 24, 1024, 744}} << QList<QRect>{primary} << QPoint(500, 400)
+            << QRect(32, 58, 178, 33) << QRect(56, 82, 178, 33);
+        QTest::newRow("the pointer on the second screen")
+            << QList<QRect>{primary, right} << QList<QRect>{primary, right} << QPoint(1500, 500)
+            << QRect(1056, 34, 178, 33) << QRect(1080, 58, 178, 33);
+        QTest::newRow("the pointer between screens: the primary one")
+            << QList<QRect>{primary, right} << QList<QRect>{primary, right} << QPoint(500, 900)
+            << QRect(32, 34, 178, 33) << QRect(56, 58, 178, 33);
+    }
+    void newNotesAppearInSight() {
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, first);
+        QFETCH(QRect, second);
+        Screen::SetAreasForTesting(areas, screens);
+        QCursor::setPos(pointer);
         FormMain->ActionNew->Execute();
-        QCOMPARE(HusenList->Count(), 1);
-        TFormHusen* note = HusenList->GetNote(0)->Form;
-        QVERIFY(note->Visible());
-        QCOMPARE(QRect(note->Left(), note->Top(), note->Width(), note->Height()),
-                 QRect(0, 0, 178, 33));
-        QCOMPARE(note->Id, 0);
+        FormMain->ActionNew->Execute();
+        QCOMPARE(HusenList->Count(), 2);
+        auto bounds = [](int i) {
+            const TFormHusen* note = HusenList->GetNote(i)->Form;
+            return QRect(note->Left(), note->Top(), note->Width(), note->Height());
+        };
+        QCOMPARE(bounds(0), first);
+        QCOMPARE(bounds(1), second);
+        QVERIFY(HusenList->GetNote(1)->Form->Visible());
+        QCOMPARE(HusenList->GetNote(0)->Form->Id, 0);
+    }
+
+    // The editor sends its note to the bottom of the stack; a note made by New
+    // comes back on top when the editor closes, with OK and with Cancel.
+    void aNewNoteStaysOnTopAfterItsEditor_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("ok") << int(mrOk);
+        QTest::newRow("cancel") << int(mrCancel);
+    }
+    void aNewNoteStaysOnTopAfterItsEditor() {
+        QFETCH(int, answer);
+        THusen* older = HusenList->Add();
+        older->Form->Lines = QStringList{"older"};
+        older->ShowNote();
+        bool lowWhileEditing = false;
+        ModalSeam::AnswerNext([&](TForm* form) {
+            lowWhileEditing = WindowStack::Order().first() == HusenList->GetNote(1)->Form;
+            FormEdit->Memo1->SetText("new");
+            form->SetModalResult(answer);
+        });
+        FormMain->ActionNew->Execute();
+        QVERIFY(lowWhileEditing);
+        TFormHusen* made = HusenList->GetNote(1)->Form;
+        const QList<TForm*> order = WindowStack::Order();
+        QVERIFY(made->Visible());
+        QVERIFY(order.indexOf(made) > order.indexOf(older->Form));
+        QVERIFY(!WindowStack::IsTopMost(made));
+    }
+
+    // A ghost's note keeps its place beside its neighbour and stays at the
+    // bottom of the stack after its editor, as before.
+    void aGhostsNoteStaysBelow() {
+        THusen* older = HusenList->Add();
+        older->Form->SetBounds(300, 300, 178, 33);
+        older->ShowNote();
+        older->Form->FormMouseEnter();
+        ModalSeam::AnswerNext([](TForm* form) {
+            FormEdit->Memo1->SetText("below");
+            form->SetModalResult(mrOk);
+        });
+        FormOuterBottom->FormClick();
+        TFormHusen* made = HusenList->GetNote(1)->Form;
+        QCOMPARE(QPoint(made->Left(), made->Top()), QPoint(300, 338));
+        QCOMPARE(WindowStack::Order().first(), static_cast<TForm*>(made));
     }
 
     void hideAllAndShowAll() {

@@ -9,6 +9,8 @@
 #include "husen.h"
 #include "modal.h"
 #include "programfixture.h"
+#include "questionbox.h"
+#include "screen.h"
 #include "trayicon.h"
 
 #include <QtTest>
@@ -27,7 +29,8 @@ QList<QWidget*> DialogControls() {
             FormMain->edGridSize->EditLabel(),
             FormMain->btnOk,
             FormMain->Button2,
-            FormMain->chkStartAtLogin};
+            FormMain->chkStartAtLogin,
+            FormMain->chkAllWorkspaces};
 }
 
 QStringList VisibleDialogControls() {
@@ -55,7 +58,10 @@ class TestWithoutTray : public QObject {
     }
 
 private slots:
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        program.reset();
+        Screen::SetAreasForTesting(std::nullopt);
+    }
 
     void withATrayTheProgramStaysThere() {
         program = std::make_unique<ProgramFixture>();
@@ -80,14 +86,81 @@ private slots:
         QCOMPARE(FormMain->Caption(), QString("Wrenpad"));
         QCOMPARE(FormMain->windowType(), Qt::Window);
         QVERIFY(FormMain->CreateParams().OnTaskbar);
-        QCOMPARE(FormMain->size(), QSize(168, 73));
+        QCOMPARE(FormMain->size(), QSize(280, 107));
         QVERIFY(FormMain->Image1->isVisible());
         QVERIFY(FormMain->txtVer->isVisible());
         QCOMPARE(FormMain->txtVer->Caption(), QString("Wrenpad Ver0.08"));
+        // One line says why the window is there; it wraps to fit.
+        QVERIFY(FormMain->txtNoTray->Visible());
+        QCOMPARE(FormMain->txtNoTray->Caption(),
+                 QString("No notification area was found; this window stands in for the tray "
+                         "icon"));
+        QCOMPARE(FormMain->txtNoTray->geometry(), QRect(8, 38, 264, 30));
+        QVERIFY(FormMain->txtNoTray->heightForWidth(264) <= 30);
         QVERIFY(FormMain->btnMenu->Visible());
-        QCOMPARE(FormMain->btnMenu->geometry(), QRect(8, 40, 75, 25));
+        QCOMPARE(FormMain->btnMenu->geometry(), QRect(8, 74, 75, 25));
         QCOMPARE(FormMain->btnMenu->Caption(), QString("&Menu"));
         QCOMPARE(VisibleDialogControls(), QStringList());
+    }
+
+    // The window opens in a corner of the usable area, the first of top
+    // right, bottom right, bottom left and top left that no note is in.
+    void theWindowOpensInACornerClearOfTheNotes_data() {
+        QTest::addColumn<QList<QRect>>("notes");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("bottom");
+        QTest::newRow("no notes: top right") << QList<QRect>{} << true << false;
+        QTest::newRow("a note at the top right: bottom right")
+            << QList<QRect>{{800, 40, 178, 33}} << true << true;
+        QTest::newRow("notes at both right corners: bottom left")
+            << QList<QRect>{{800, 40, 178, 33}, {846, 700, 178, 33}} << false << true;
+    }
+    void theWindowOpensInACornerClearOfTheNotes() {
+        QFETCH(QList<QRect>, notes);
+        QFETCH(bool, right);
+        QFETCH(bool, bottom);
+        Screen::SetAreasForTesting(QList<QRect>{{0, 24, 1024, 744}},
+                                   QList<QRect>{{0, 0, 1024, 768}});
+        StartWithoutTray();
+        for (const QRect& bounds : notes) {
+            THusen* note = HusenList->Add();
+            note->Form->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+            note->ShowNote();
+        }
+        // A hidden note does not count.
+        THusen* hidden = HusenList->Add();
+        hidden->Form->SetBounds(720, 32, 280, 107);
+        FormMain->TimerTrayTimer();
+        Screen::SetAreasForTesting(std::nullopt);
+        // Inside the usable area, near that corner (8 pixels and the frame
+        // away from its edges), over no note.
+        const QRect window(FormMain->pos(), FormMain->size());
+        QVERIFY(QRect(0, 24, 1024, 744).contains(window));
+        const int fromSide = right ? 1024 - (window.right() + 1) : window.left();
+        const int fromEnd = bottom ? 768 - (window.bottom() + 1) : window.top() - 24;
+        QVERIFY2(fromSide >= 8 && fromSide <= 24, qPrintable(QString::number(fromSide)));
+        QVERIFY2(fromEnd >= 8 && fromEnd <= 48, qPrintable(QString::number(fromEnd)));
+        for (const QRect& note : notes)
+            QVERIFY(!window.intersects(note));
+    }
+
+    // Closing the window while there is no tray would leave the program out
+    // of reach: it asks first, and Cancel keeps it running.
+    void closingTheWindowAsksFirst() {
+        StartAsWindow();
+        QString asked;
+        ModalSeam::AnswerNext([&](TForm* form) {
+            asked = form->findChild<TStaticText*>()->Caption();
+            QCOMPARE(form->Name(), QString(QuestionFormName));
+            QVERIFY(form->IsModal());
+            form->SetModalResult(mrCancel);
+        });
+        FormMain->close();
+        QVERIFY2(asked.startsWith("Closing this window ends Wrenpad"), qPrintable(asked));
+        QVERIFY(!Application->Terminated());
+        QVERIFY(FormMain->Visible());
+        QVERIFY(FormMain->ShownAsWindow);
+        QVERIFY(program->errors.isEmpty());
     }
 
     void theMenuButtonOpensTheTrayMenu() {
@@ -138,7 +211,7 @@ private slots:
         });
         FormMain->ActionSettings->Execute();
         QCOMPARE(caption, QString("Settings"));
-        QCOMPARE(bounds, QRect(0, 0, 168, 274));
+        QCOMPARE(bounds, QRect(0, 0, 168, 312));
         QVERIFY(!FormMain->Visible());
     }
 
@@ -152,12 +225,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, husenSpace);
         StartAsWindow();
-        FormMain->SetBounds(300, 200, 168, 73);
+        FormMain->SetBounds(300, 200, 280, 107);
         bool windowShown = true;
         QString caption;
         QRect bounds;
         QStringList controls;
         bool menuButton = true;
+        bool reasonShown = true;
         Qt::WindowType type = Qt::Window;
         ModalSeam::AnswerNext([&](TForm* form) {
             windowShown = FormMain->ShownAsWindow && FormMain->Visible() && !form->IsModal();
@@ -165,6 +239,7 @@ private slots:
             bounds = QRect(form->pos(), form->size());
             controls = VisibleDialogControls();
             menuButton = FormMain->btnMenu->Visible();
+            reasonShown = FormMain->txtNoTray->Visible();
             type = form->windowType();
             FormMain->edHusenSpace->SetText("9");
             form->SetModalResult(answer);
@@ -173,15 +248,16 @@ private slots:
         // The dialog as designed...
         QVERIFY(!windowShown);
         QCOMPARE(caption, QString("Settings"));
-        QCOMPARE(bounds, QRect(0, 0, 168, 274));
+        QCOMPARE(bounds, QRect(0, 0, 168, 312));
         QCOMPARE(type, Qt::Dialog);
         QCOMPARE(controls.size(), DialogControls().size());
         QVERIFY(!menuButton);
+        QVERIFY(!reasonShown);
         // ...then the window again, where it was.
         QVERIFY(FormMain->Visible());
         QVERIFY(FormMain->ShownAsWindow);
         QCOMPARE(FormMain->Caption(), QString("Wrenpad"));
-        QCOMPARE(QRect(FormMain->pos(), FormMain->size()), QRect(300, 200, 168, 73));
+        QCOMPARE(QRect(FormMain->pos(), FormMain->size()), QRect(300, 200, 280, 107));
         QVERIFY(FormMain->btnMenu->Visible());
         QCOMPARE(VisibleDialogControls(), QStringList());
         QCOMPARE(HusenList->HusenSpace, husenSpace);

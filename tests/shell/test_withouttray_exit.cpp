@@ -1,10 +1,11 @@
 // The program's window closed while there is no notification area: nothing
 // else would lead back to the program, so closing it ends the program as Exit
-// does. Once the program is told to end, every later modal loop of the process
-// returns at once, so this runs on its own.
+// does, once the user has said so. Once the program is told to end, every
+// later modal loop of the process returns at once, so this runs on its own.
 
 #include "formmain.h"
 #include "husen.h"
+#include "modal.h"
 #include "programfixture.h"
 
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
         FormMain->TimerTrayTimer();
         QVERIFY(FormMain->Visible());
         HusenList->HusenSpace = 9;
+        ModalSeam::AnswerNext([](TForm* form) { form->SetModalResult(mrOk); });
         FormMain->close();
         QVERIFY(Application->Terminated());
 

@@ -1,0 +1,126 @@
+# New notes in sight, under openbox with a tray band at the top of the screen:
+# New from the tray menu puts the note wholly inside the usable area, near its
+# top-left corner, on top of a stored note it overlaps, and it stays on top
+# once its editor has closed; a second New (here through --new) goes a step
+# right and down and leaves the first one's corner in view. Hovering a new
+# note shows its five tools wholly on the screen; beside notes at the screen's
+# edges, the delete strip, the colour strip and the lock button are pulled
+# onto the screen (the ghosts stay where the notes they make would go).
+# With E2E_SHOT_DIR set, the screenshots are kept there.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_display
+# Yellow and big, where new notes go; and two notes at the screen's edges.
+e2e_write_crlf "$E2E_TMP/data.txt" \
+  "[0]" x=10 y=30 w=400 h=150 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=under" aa=0 \
+  "[1]" x=0 y=400 w=178 h=33 color=16777215 alpha=255 fontsize=8 fontname=Tahoma "text=left edge" aa=0 \
+  "[2]" x=846 y=735 w=178 h=33 color=16777215 alpha=255 fontsize=8 fontname=Tahoma "text=bottom right" aa=0
+e2e_start_program "$E2E_TMP/data.txt"
+count_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
+e2e_wait_for "the stored notes" count_notes 3
+under=$(e2e_windows FormHusen | while read -r w; do [ "$(e2e_geometry "$w")" = "10 30 400 150" ] && echo "$w"; done)
+[ -n "$under" ] || fail "the stored note at 10,30 is not there"
+shot() {
+  [ -n "${E2E_SHOT_DIR:-}" ] || return 0
+  mkdir -p "$E2E_SHOT_DIR"
+  import -window root "$E2E_SHOT_DIR/$1.png"
+}
+
+# The usable area, as the window manager gives it: "x y w h".
+read -r ax ay aw ah <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}')"
+[ "$ay" -gt 0 ] || fail "the tray reserves no band at the top: work area $ax $ay $aw $ah"
+
+editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
+# Types into the editor on a new note and closes it with Ok.
+write_new_note() {
+  e2e_wait_for "the editor on the new note" editor_open
+  local editor g; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+  sleep 0.3
+  xdotool type --delay 30 "$1"
+  g=$(e2e_geometry "$editor"); set -- $g
+  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+  e2e_wait_for "the editor to close" e2e_no_editor
+}
+# The note window that is not among the ids given.
+new_window() {
+  local w
+  for w in $(e2e_windows FormHusen); do
+    case " $* " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+  done
+}
+# Says so unless window $1 is above window $2 in the stack (the note is
+# raised as its editor closes, a moment after the editor has gone).
+above() {
+  local stack a b; stack=$(e2e_stacking); a=$(printf '0x%x' "$1"); b=$(printf '0x%x' "$2")
+  awk -v a="$a" -v b="$b" '{for (i = 1; i <= NF; i++) {if ($i == a) ia = i; if ($i == b) ib = i}}
+    END {if (!(ia > ib && ib > 0)) print a " is not above " b " in " $0}' <<<"$stack"
+}
+inside_area() {
+  set -- $(e2e_geometry "$1")
+  [ "$1" -ge "$ax" ] && [ "$2" -ge "$ay" ] && [ $(($1 + $3)) -le $((ax + aw)) ] && [ $(($2 + $4)) -le $((ay + ah)) ]
+}
+old_notes=$(e2e_windows FormHusen | tr '\n' ' ')
+
+# --- New from the tray menu
+e2e_choose_menu_item 2
+write_new_note "first new"
+first=$(new_window $old_notes)
+read -r fx fy fw fh <<<"$(e2e_geometry "$first")"
+inside_area "$first" || fail "the new note at $fx $fy ${fw}x$fh is not wholly inside the work area $ax $ay $aw $ah"
+[ $((fx - ax)) -le 48 ] && [ $((fy - ay)) -le 48 ] || fail "the new note at $fx,$fy is not near the top-left corner of the work area ($ax,$ay)"
+e2e_expect "the new note above the stored note it overlaps" above "$first" "$under"
+# What the screen shows there is the new note, not the yellow one under it.
+new_note_shown() {
+  local p; p=$(e2e_pixel $((fx + fw - 4)) $((fy + fh - 4)))
+  [ "$p" != "255 255 128" ] || echo "the stored note shows at the new note's place"
+}
+e2e_expect "the new note on top" new_note_shown
+note "New: the note came up at $fx,$fy inside the work area ($ax,$ay), above the stored note"
+shot new-first
+
+# --- a second New, through --new: a step right and down
+e2e_start_again --new
+[ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC"
+write_new_note "second new"
+second=$(new_window $old_notes $first)
+read -r sx sy sw sh <<<"$(e2e_geometry "$second")"
+inside_area "$second" || fail "the second new note at $sx,$sy is not wholly inside the work area"
+[ $((sx - fx)) -ge 16 ] && [ $((sy - fy)) -ge 16 ] || fail "the second new note at $sx,$sy covers the first at $fx,$fy"
+e2e_expect "the second new note above the first" above "$second" "$first"
+note "a second New came up at $sx,$sy, a step from the first, on top, the first's corner in view"
+shot new-second
+
+# --- hovering shows the tools on the screen
+# tools_on_screen TITLE...: from a snapshot, each of these tool windows shown
+# and wholly inside 1024x768.
+tools_on_screen() {
+  e2e_snapshot
+  local t x y w h bad=""
+  for t in "$@"; do
+    read -r x y w h <<<"$(e2e_snap_geometry "$t")"
+    [ -n "$x" ] || { bad="$bad $t(not shown)"; continue; }
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] || bad="$bad $t($x,$y ${w}x$h)"
+  done
+  [ -z "$bad" ] || echo "tools off the screen:$bad"
+}
+check_tools() { # NOTE_X NOTE_Y KEEP_X KEEP_Y WHAT TOOL...
+  local what=$5
+  e2e_hover_until_outer "$1" "$2" "$3" "$4"
+  shift 5
+  sleep 0.2
+  local problems; problems=$(tools_on_screen "$@")
+  shot "tools-${what// /-}"
+  e2e_keepalive_stop
+  [ -z "$problems" ] || fail "$what: $problems"
+}
+# Kept up from a point of the right ghost, or of the delete strip.
+check_tools $((sx + 60)) $((sy + 10)) $((sx + sw + 30)) $((sy + 10)) "new note" "${E2E_OUTER_TITLES[@]}"
+check_tools 100 410 12 410 "note at the left edge" FormOuterLeft FormOuterTop FormOuterLock
+check_tools 950 750 834 750 "note at the bottom-right corner" FormOuterLeft FormOuterTop FormOuterLock
+note "the tools of a new note stand wholly on the screen; so do those acting on notes at its edges"
+
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+texts=$(tr -d '\r' <"$E2E_APP/data.txt" | sed -n 's/^text=//p')
+grep -qx 'first new' <<<"$texts" && grep -qx 'second new' <<<"$texts" || fail "data.txt lacks the new notes: $texts"
+e2e_pass
