@@ -5,7 +5,8 @@
  * inside), the X server's CPU time over the same span and until the server has settled, and, on
  * SIGTERM, the time until the program is gone.
  *
- * Usage: launchwatch [-v] [-x <command>] <count> <width>x<height> <xserver-pid> <program> [args...]
+ * Usage: launchwatch [-v] [-x <command>] [-e <command>] <count> <width>x<height> <xserver-pid>
+ *                    <program> [args...]
  *
  * Prints one line of figures, "key=value" separated by blanks:
  *   viewable_ms     launch until <count> windows of that size are mapped
@@ -15,11 +16,13 @@
  *   uss_kb          the program's private memory (Private_Clean + Private_Dirty)
  *   shm_kb          System V shared memory segments the program created
  *   xrss_delta_kb   the server's resident memory then, against before launch
- *   exit_ms         SIGTERM until the program has ended (waitpid)
+ *   exit_ms         SIGTERM (or the -e command) until the program has ended (waitpid)
  *   status          its exit status
  * -v prints every map, create and configure event on the root to stderr;
  * -x <command> runs the command (through sh, with WATCHED_PID set to the
- * program's pid) once the server has settled, before the SIGTERM.
+ * program's pid) once the server has settled, before the SIGTERM;
+ * -e <command> ends the program with the command (likewise) instead of
+ * SIGTERM: exit_ms then runs from the command's start.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -144,6 +147,7 @@ static void Track(Window id, int width, int height) {
 int main(int argc, char** argv) {
     int verbose = 0;
     const char* settledCommand = NULL;
+    const char* exitCommand = NULL;
     int arg = 1;
     for (;;) {
         if (arg < argc && strcmp(argv[arg], "-v") == 0) {
@@ -152,6 +156,9 @@ int main(int argc, char** argv) {
         } else if (arg + 1 < argc && strcmp(argv[arg], "-x") == 0) {
             settledCommand = argv[arg + 1];
             arg += 2;
+        } else if (arg + 1 < argc && strcmp(argv[arg], "-e") == 0) {
+            exitCommand = argv[arg + 1];
+            arg += 2;
         } else {
             break;
         }
@@ -159,8 +166,8 @@ int main(int argc, char** argv) {
     int wantedWidth = 0, wantedHeight = 0;
     if (argc - arg < 4 || sscanf(argv[arg + 1], "%dx%d", &wantedWidth, &wantedHeight) != 2) {
         fprintf(stderr,
-                "usage: %s [-v] [-x <command>] <count> <width>x<height> <xserver-pid> <program> "
-                "[args...]\n",
+                "usage: %s [-v] [-x <command>] [-e <command>] <count> <width>x<height> "
+                "<xserver-pid> <program> [args...]\n",
                 argv[0]);
         return 2;
     }
@@ -269,20 +276,29 @@ int main(int argc, char** argv) {
     long uss = UssKb(child);
     long shm = ShmKb(child);
     long serverRss = RssKb(server);
-    if (settledCommand) {
-        char pid[16];
-        snprintf(pid, sizeof pid, "%d", (int)child);
-        setenv("WATCHED_PID", pid, 1);
-        fflush(stdout);
-        if (system(settledCommand) != 0)
-            fprintf(stderr, "launchwatch: %s failed\n", settledCommand);
-    }
+    char pid[16];
+    snprintf(pid, sizeof pid, "%d", (int)child);
+    setenv("WATCHED_PID", pid, 1);
+    fflush(stdout);
+    if (settledCommand && system(settledCommand) != 0)
+        fprintf(stderr, "launchwatch: %s failed\n", settledCommand);
 
     double stopStart = NowMs();
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (!exitCommand)
+        kill(child, SIGTERM);
+    else if (system(exitCommand) != 0)
+        fprintf(stderr, "launchwatch: %s failed\n", exitCommand);
+    /* Until it has ended, within a minute (the -e command may have missed). */
+    int status = 0, ended = 0;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) && NowMs() - stopStart < 60000)
+        usleep(500);
     double exitMs = NowMs() - stopStart;
+    if (!ended) {
+        fprintf(stderr, "launchwatch: %s did not end within a minute\n", program[0]);
+        kill(child, SIGKILL);
+        waitpid(child, NULL, 0);
+        return 1;
+    }
 
     printf("viewable_ms=%.1f xcpu_view_ms=%.0f settle_ms=%.1f xcpu_ms=%.0f uss_kb=%ld shm_kb=%ld "
            "xrss_delta_kb=%ld exit_ms=%.1f status=%d\n",

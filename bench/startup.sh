@@ -4,15 +4,24 @@
 #
 # Usage: bench/startup.sh N [build-dir]      (build-dir defaults to ./build)
 #   WRENPAD_STARTUP_RUNS  runs of each program, alternating (default 3); medians are reported
+#   WRENPAD_STARTUP_RATIO device pixels to the logical pixel (default 1): at 2 the
+#                         desktop is a 200 % one (Xft.dpi 192 on a screen twice
+#                         as large), and the floor's windows are twice as large;
+#                         1.25, 1.5 and 1.75 are fractional desktops (Xft.dpi
+#                         120, 144, 168), sizes rounded to whole device pixels
+#   WRENPAD_STARTUP_EXIT  how the program is ended: term (SIGTERM, the default)
+#                         or tray (its tray menu's Exit; the floor gets SIGTERM)
 #
 # Each run gets a fresh X server (Xvfb 1920x1080) with openbox and trayer. The
 # program starts from a temporary folder with a data file of N notes of
 # 200x140 on an overlapping grid; xfloor shows one plain window per note at the
-# same places. launchwatch (in the build) starts either one and reports:
+# same places (in device pixels). launchwatch (in the build) starts either one
+# and reports:
 #   viewable   launch until all N windows are mapped (MapNotify on the root)
 #   X CPU      the X server's CPU time from launch until it has settled
-#   exit       SIGTERM until the process has ended (the program's files are
-#              then checked: N notes in the data file, and the settings file)
+#   exit       SIGTERM (or the tray menu's Exit) until the process has ended
+#              (the program's files are then checked: N notes in the data
+#              file, and the settings file)
 #   USS        the program's private memory; SHM: shared memory segments it
 #              made (the windows' backing stores); X pixmaps: what xrestop counts
 #              for it in the server
@@ -24,6 +33,14 @@ set -uo pipefail
 n="${1:?usage: $0 N [build-dir]}"
 build="$(cd "${2:-build}" && pwd)" || exit 1
 runs="${WRENPAD_STARTUP_RUNS:-3}"
+ratio="${WRENPAD_STARTUP_RATIO:-1}"
+ending="${WRENPAD_STARTUP_EXIT:-term}"
+case $ratio in 1|1.25|1.5|1.75|2|3) ;; *) echo "startup: WRENPAD_STARTUP_RATIO must be 1, 1.25, 1.5, 1.75, 2 or 3" >&2; exit 1 ;; esac
+case $ending in term|tray) ;; *) echo "startup: WRENPAD_STARTUP_EXIT must be term or tray" >&2; exit 1 ;; esac
+# Sizes on the screen, in device pixels.
+device() { awk -v v="$1" -v r="$ratio" 'BEGIN { printf "%d", int(v * r + 0.5) }'; }
+note_size="$(device 200)x$(device 140)"
+screen_size="$(device 1920)x$(device 1080)"
 # notes <folder>: places.txt (one "x y w h" a line) and data.txt with N notes.
 # Places: a grid with steps smaller than a note, so that notes overlap; a
 # further layer starts a little to the lower right of the one before.
@@ -38,6 +55,9 @@ notes() {
     printf "[%d]\nx=%d\ny=%d\nw=%d\nh=%d\ncolor=8454143\nalpha=255\nfontsize=8\nfontname=Tahoma\n", NR - 1, $1, $2, $3, $4
     printf "text=Note %d<br>on the grid\naa=0\n\n", NR - 1
   }' "$1/places.txt" >"$1/data.txt"
+  # The floor's windows, in device pixels.
+  awk -v r="$ratio" '{ for (i = 1; i <= 4; i++) printf "%d%s", int($i * r + 0.5), (i < 4 ? " " : "\n") }' \
+    "$1/places.txt" >"$1/floor-places.txt"
 }
 # (xrequests.sh takes the same notes.)
 if [ -n "${WRENPAD_NOTES_ONLY:-}" ]; then
@@ -51,7 +71,7 @@ watch="$build/bench/launchwatch"
 for f in "$program" "$floor" "$watch"; do
   [ -x "$f" ] || { echo "startup: $f is missing (build with the benchmarks on)" >&2; exit 1; }
 done
-for tool in Xvfb openbox trayer xprop xwininfo; do
+for tool in Xvfb openbox trayer xprop xwininfo xrdb xdotool; do
   command -v "$tool" >/dev/null || { echo "startup: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -75,15 +95,21 @@ start_display() {
   local fd="$work/display.fd" i
   rm -f "$fd"
   exec 3>"$fd"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xserver_pid=$!
   exec 3>&-
   pids=("$xserver_pid")
   for i in $(seq 200); do [ -s "$fd" ] && break; sleep 0.05; done
   [ -s "$fd" ] || { echo "startup: Xvfb did not start" >&2; stop_display; return 1; }
   export DISPLAY=":$(head -n1 "$fd")"
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  export QT_ENABLE_HIGHDPI_SCALING=0
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+  if [ "$ratio" = 1 ]; then
+    export QT_ENABLE_HIGHDPI_SCALING=0
+  else
+    # As a desktop at 200 % sets it (GNOME on X11): Qt scales by Xft.dpi / 96.
+    export QT_ENABLE_HIGHDPI_SCALING=1
+    echo "Xft.dpi: $(device 96)" | xrdb -nocpp -merge
+  fi
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   for i in $(seq 800); do wm_running && break; sleep 0.05; done
@@ -103,6 +129,37 @@ stop_display() {
 
 # Once the server has settled, launchwatch saves what xrestop counts per client.
 settled_command="xrestop -b -m 1 >'$work/xrestop.txt' 2>/dev/null; echo \$WATCHED_PID >'$work/watched'"
+
+# Ending the program through its tray menu: the menu is opened and Exit
+# chosen with the keys once the server has settled; the exit is timed from
+# the key that takes it (Return).
+cat >"$work/open-tray-menu.sh" <<'MENU'
+# The icon sits at the right end of trayer's bar along the top of the screen.
+width=$(xwininfo -root | awk '/^  Width/ { print $NF }')
+xdotool mousemove $((width - 12)) 12 click 3
+# Until the menu (an untitled window of the program's, wider than the icon) is mapped.
+for i in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --pid "$WATCHED_PID" --class wrenpad 2>/dev/null); do
+    name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
+    wide=$(xwininfo -id "$w" 2>/dev/null | awk '/^  Width/ { print ($NF > 60) }')
+    if [ -z "$name" ] && [ "$wide" = 1 ]; then
+      # Exit is the last item: Up from none chosen comes to it.
+      xdotool key Up
+      sleep 0.3
+      exit 0
+    fi
+  done
+  sleep 0.1
+done
+echo "startup: the tray menu did not open" >&2
+exit 1
+MENU
+program_settled=$settled_command
+program_exit=()
+if [ "$ending" = tray ]; then
+  program_settled="$settled_command; bash '$work/open-tray-menu.sh'"
+  program_exit=(-e "xdotool key Return")
+fi
 
 # The pixmap bytes xrestop counted for the watched client: found by its pid, or
 # by name for xfloor, which sets no pid.
@@ -126,8 +183,8 @@ run_one() {
     cp "$program" "$app/"
     [ -f "$build/lock.bmp" ] && cp "$build/lock.bmp" "$app/"
     cp "$work/data.txt" "$app/data.txt"
-    line=$(cd "$app" && "$watch" -x "$settled_command" "$n" 200x140 "$xserver_pid" \
-      "$app/wrenpad" 2>>"$work/program.log") || status=1
+    line=$(cd "$app" && "$watch" -x "$program_settled" "${program_exit[@]}" "$n" "$note_size" \
+      "$xserver_pid" "$app/wrenpad" 2>>"$work/program.log") || status=1
     if [ $status -eq 0 ]; then
       local saved
       saved=$(grep -c '^\[[0-9]*\]' "$app/data.txt" || true)
@@ -138,8 +195,8 @@ run_one() {
       fi
     fi
   else
-    line=$("$watch" -x "$settled_command" "$n" 200x140 "$xserver_pid" \
-      "$floor" "$work/places.txt" 2>>"$work/floor.log") || status=1
+    line=$("$watch" -x "$settled_command" "$n" "$note_size" "$xserver_pid" \
+      "$floor" "$work/floor-places.txt" 2>>"$work/floor.log") || status=1
   fi
   stop_display
   if [ $status -ne 0 ]; then
@@ -155,7 +212,8 @@ run_one() {
 # window manager or the tray host may come up too late for it.
 run_twice() { run_one "$1" || { echo "startup: trying the $1 run again" >&2; run_one "$1"; }; }
 
-echo "== start-up with $n notes: wrenpad against the Xlib floor, $runs runs each (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "== start-up with $n notes at ratio $ratio, ended by $ending: wrenpad against the Xlib floor," \
+  "$runs runs each (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 for ((r = 0; r < runs; r++)); do
   run_twice floor || exit 1
   run_twice program || exit 1

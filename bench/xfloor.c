@@ -6,7 +6,9 @@
  * background itself. Runs until SIGTERM, then closes the display, which ends
  * all its windows at once.
  *
- * Usage: xfloor <placement-file>
+ * Usage: xfloor [-o] <placement-file>
+ *   -o  the windows bypass the window manager (override-redirect): a plain
+ *       cover over other windows that changes nothing else on the desktop
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +17,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static volatile sig_atomic_t stopping = 0;
 
@@ -24,13 +27,15 @@ static void OnTerm(int sig) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <placement-file>\n", argv[0]);
+    int bypass = argc == 3 && strcmp(argv[1], "-o") == 0;
+    if (argc != 2 + bypass) {
+        fprintf(stderr, "usage: %s [-o] <placement-file>\n", argv[0]);
         return 2;
     }
-    FILE* placements = fopen(argv[1], "r");
+    const char* file = argv[1 + bypass];
+    FILE* placements = fopen(file, "r");
     if (!placements) {
-        perror(argv[1]);
+        perror(file);
         return 1;
     }
     Display* display = XOpenDisplay(NULL);
@@ -52,6 +57,11 @@ int main(int argc, char** argv) {
     while (fscanf(placements, "%d %d %d %d", &x, &y, &w, &h) == 4) {
         Window window =
             XCreateSimpleWindow(display, root, x, y, (unsigned)w, (unsigned)h, 0, 0, background);
+        if (bypass) {
+            XSetWindowAttributes attributes = {0};
+            attributes.override_redirect = True;
+            XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+        }
         /* Like a note: asks to be placed where it was created. */
         XSizeHints hints = {0};
         hints.flags = USPosition | PPosition;

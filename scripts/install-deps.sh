@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libxcb1-dev libgl-dev libx11-dev
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev libgl-dev libx11-dev
   libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip xrestop
   # DejaVu's oblique and condensed faces too: the font tests pick a family

@@ -17,6 +17,9 @@ namespace {
 TCreateParams NoteWindowStyle() {
     TCreateParams params;
     params.Popup = true;
+    // A note is a picture that stays on the screen all day: the display keeps
+    // it and repaints it without the program.
+    params.KeptPicture = true;
     return params;
 }
 
@@ -87,8 +90,19 @@ void TFormHusen::FormShow() {
 }
 
 void TFormHusen::FormPaint() {
-    if (RenderBitmap)
-        Canvas().Draw(0, 0, *RenderBitmap);
+    if (!RenderBitmap)
+        return;
+    // The picture is drawn again where it was let go, or where the window is
+    // now on a screen with another pixel ratio than it was drawn for.
+    if (pictureLetGo_ || (!RenderBitmap->Empty() && RenderBitmap->PixelRatio() != Canvas().Ratio()))
+        Render();
+    Canvas().Draw(0, 0, *RenderBitmap);
+    // The display keeps the window's picture from now on; the drawing, four
+    // to sixteen times the window's pixels, is not needed until the note changes.
+    if (PictureKept()) {
+        RenderBitmap->SetSize(0, 0);
+        pictureLetGo_ = true;
+    }
 }
 
 void TFormHusen::FormMouseDown(TMouseButton, TShiftState, int, int) {

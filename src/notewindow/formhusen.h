@@ -54,6 +54,11 @@ public:
 
     // Runs the note editor on this note.
     void EditNote();
+
+private:
+    // The display keeps the window's picture, and RenderBitmap was let go once
+    // the picture was made from it.
+    bool pictureLetGo_ = false;
 };
 
 // Moves a window onto the grid of the note list's grid size (a grid of 0 leaves it).

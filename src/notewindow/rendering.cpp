@@ -1,5 +1,10 @@
 // Drawing a note into its off-screen picture: plainly, or four times larger
 // and reduced with a 4 by 4 box filter for smooth text.
+//
+// The picture has the window's device pixels: on a HiDPI screen the note's
+// layout, in logical pixels, is drawn at the screen's pixel ratio, so its text
+// is as sharp as the screen allows. The outline covers whole device pixels. At
+// a ratio of 1 the picture is the window's size in pixels, as always.
 
 #include "formhusen.h"
 
@@ -37,12 +42,18 @@ void TFormHusen::Render() {
         RenderAntiAliased();
     else
         RenderPlain();
+    pictureLetGo_ = false;
+    // Where the display keeps the window's picture nothing would show the new
+    // drawing later: the picture is made anew from it.
+    Invalidate();
 }
 
 void TFormHusen::RenderPlain() {
     int m = HusenList->HusenSpace;
     int w = Width(), h = Height();
-    RenderBitmap->SetSize(w, h);
+    const QSize device = DeviceSize();
+    RenderBitmap->SetPixelRatio(PixelRatio());
+    RenderBitmap->SetSize(device.width(), device.height());
     TCanvas& canvas = RenderBitmap->Canvas();
     canvas.Font.Assign(Font());
     canvas.Font.SetSize(canvas.Font.Size());
@@ -61,7 +72,9 @@ void TFormHusen::RenderPlain() {
 void TFormHusen::RenderAntiAliased() {
     int m = HusenList->HusenSpace;
     int w = Width(), h = Height();
-    RenderBitmap->SetSize(4 * w, 4 * h);
+    const QSize device = DeviceSize();
+    RenderBitmap->SetPixelRatio(PixelRatio());
+    RenderBitmap->SetSize(4 * device.width(), 4 * device.height());
     TCanvas& canvas = RenderBitmap->Canvas();
     canvas.Font.Assign(Font());
     canvas.Font.SetSize(4 * canvas.Font.Size());
@@ -73,7 +86,8 @@ void TFormHusen::RenderAntiAliased() {
         canvas.TextOut(x, y, line);
         y += canvas.TextHeight(line);
     }
-    BoxFilter4x4InPlace(w, h, [this](int row) { return RenderBitmap->ScanLine(row); });
+    BoxFilter4x4InPlace(device.width(), device.height(),
+                        [this](int row) { return RenderBitmap->ScanLine(row); });
     canvas.Pen.Color = DarkenColor(BorderFactor);
     canvas.Polyline(Outline(w, h));
 }

@@ -28,7 +28,18 @@ void TBitmap::SetSize(int width, int height) {
         throw EOutOfResources(QStringLiteral("Not enough memory for an image of %1 by %2 pixels")
                                   .arg(width)
                                   .arg(height));
-    canvas_.Attach(&image_);
+    if (ratio_ != 1)
+        image_.fill(Qt::black);
+    canvas_.Attach(&image_, ratio_);
+}
+
+void TBitmap::SetPixelRatio(qreal ratio) {
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    canvas_.Detach();
+    if (!image_.isNull())
+        canvas_.Attach(&image_, ratio_);
 }
 
 uint8_t* TBitmap::ScanLine(int row) {
@@ -47,7 +58,7 @@ void TBitmap::LoadFromImage(const QImage& image) {
     canvas_.Detach();
     image_ = image.convertToFormat(QImage::Format_BGR888);
     if (!image_.isNull())
-        canvas_.Attach(&image_);
+        canvas_.Attach(&image_, ratio_);
 }
 
 void TBitmap::LoadFromFile(const QString& fileName) {

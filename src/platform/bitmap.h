@@ -1,6 +1,10 @@
 #pragma once
 // An off-screen 24-bit image: three bytes a pixel in the order blue, green, red,
 // rows reached through ScanLine. Every re-dimension allocates afresh.
+//
+// Its size is in pixels. Its pixel ratio says how many of them make one logical
+// pixel of what its canvas draws: a picture for a HiDPI screen is drawn in the
+// window's logical pixels at the screen's ratio (canvas.h).
 
 #include "canvas.h"
 
@@ -23,8 +27,13 @@ public:
     int Height() const { return image_.height(); }
     bool Empty() const { return image_.isNull(); }
     // Re-dimensions the image; a size of 0 on either side gives an empty image.
-    // Raises EOutOfResources for a negative or unreasonably large size.
+    // Raises EOutOfResources for a negative or unreasonably large size. At a
+    // ratio other than 1 the new pixels start black: a drawing in logical
+    // pixels may leave the last device pixel or two at the far edges as they were.
     void SetSize(int width, int height);
+    qreal PixelRatio() const { return ratio_; }
+    // Takes effect for the canvas at once; the pixels stay as they are.
+    void SetPixelRatio(qreal ratio);
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
 
@@ -41,4 +50,5 @@ public:
 private:
     QImage image_;
     TCanvas canvas_;
+    qreal ratio_ = 1;
 };

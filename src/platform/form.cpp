@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 #include "application.h"
+#include "devicepixels.h"
 #include "keys.h"
 #include "syscolors.h"
 #include "windowstack.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,12 +73,20 @@ TForm::TForm(const QString& name, TCreateParams params)
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (params.Popup && !params.DialogFrame)
         setAttribute(Qt::WA_ShowWithoutActivating);
+    // A picture the X server keeps needs no backing store of Qt's: the window
+    // has no paint engine, and Qt neither paints it nor keeps its pixels.
+    if (params.KeptPicture && X11::CanKeepPictures()) {
+        keptOnServer_ = true;
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
     canvas_.Font = font_;
     WindowStack::Add(this);
     InstallFormAccessibility();
 }
 
 TForm::~TForm() {
+    X11::ReleasePicture(serverPicture_);
     WindowStack::Remove(this);
     X11::Forget(this);
 }
@@ -129,7 +139,7 @@ void TForm::SetColor(TColor color) {
     if (color == color_)
         return;
     color_ = color;
-    update();
+    Invalidate();
 }
 
 void TForm::SetFont(const TFont& font) {
@@ -161,6 +171,11 @@ void TForm::Show() {
         else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
             setWindowIcon(Application->Icon());
         PrepareWorkspace();
+        // The picture goes to the X server now, also when a stacking batch puts
+        // off the showing: what it was drawn from is then let go before the
+        // next form draws, instead of every form of the batch holding its own.
+        if (keptOnServer_)
+            MakeKeptPicture();
         if (WindowStack::Batching()) {
             showPending_ = true;
             WindowStack::DeferShow(this);
@@ -233,40 +248,177 @@ void TForm::SetTransparentColor(bool on) {
     if (on == transparentColor_)
         return;
     transparentColor_ = on;
-    if (!on)
+    if (!on) {
         clearMask();
-    update();
+        if (!deviceShape_.isEmpty())
+            X11::SetShape(this, QRegion());
+        deviceShape_ = QRegion();
+    }
+    Invalidate();
 }
 
 void TForm::SetTransparentColorValue(TColor color) {
     if (color == transparentColorValue_)
         return;
     transparentColorValue_ = color;
+    Invalidate();
+}
+
+qreal TForm::PixelRatio() const {
+    const QWindow* window = windowHandle();
+    const QScreen* where = window ? window->screen() : screen();
+    return where ? where->devicePixelRatio() : 1.0;
+}
+
+QSize TForm::DeviceSize() const {
+    const qreal ratio = PixelRatio();
+    return {DeviceEdge(width(), ratio), DeviceEdge(height(), ratio)};
+}
+
+void TForm::Invalidate() {
+    if (!params_.KeptPicture) {
+        update();
+        return;
+    }
+    // A change made while the picture is being drawn is in it already.
+    if (drawingPicture_)
+        return;
+    pictureStale_ = true;
+    if (!keptOnServer_) {
+        update();
+        return;
+    }
+    // A hidden window's picture is made when it is shown; several changes
+    // in one go make one picture.
+    if (!isVisible() || pictureRequested_)
+        return;
+    pictureRequested_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pictureRequested_ = false;
+        if (isVisible())
+            MakeKeptPicture();
+    });
+}
+
+bool TForm::KeptPictureStale() const {
+    if (pictureStale_ || pictureRatio_ != PixelRatio() || pictureSize_ != DeviceSize())
+        return true;
+    // A window made anew (new window flags) has no picture yet.
+    return keptOnServer_ && testAttribute(Qt::WA_WState_Created) && windowHandle() &&
+           windowHandle()->winId() != serverWindow_;
+}
+
+void TForm::DrawPicture(QImage& picture, qreal ratio) {
+    picture.fill(ColorToQColor(color_));
+    if (!OnPaint)
+        return;
+    QPainter painter(&picture);
+    canvas_.Font = font_;
+    canvas_.AttachPainter(&painter, ratio);
+    drawingPicture_ = true;
+    Application->DispatchFromPaint(OnPaint);
+    drawingPicture_ = false;
+    canvas_.Detach();
+}
+
+void TForm::MakeKeptPicture() {
+    if (!KeptPictureStale())
+        return;
+    const qreal ratio = PixelRatio();
+    const QSize size = DeviceSize();
+    QImage picture(size, QImage::Format_RGB32);
+    pictureStale_ = false;
+    pictureRatio_ = ratio;
+    pictureSize_ = size;
+    if (picture.isNull())
+        return; // a window without area shows nothing
+    DrawPicture(picture, ratio);
+    if (!keptOnServer_) {
+        picture.setDevicePixelRatio(ratio);
+        picture_ = std::move(picture);
+        return;
+    }
+    const WId window = windowHandle() ? windowHandle()->winId() : winId();
+    if (window != serverWindow_) {
+        X11::ReleasePicture(serverPicture_);
+        serverPicture_ = 0;
+        serverWindow_ = window;
+    }
+    const unsigned kept = X11::KeepPicture(this, picture, serverPicture_);
+    if (kept != 0) {
+        serverPicture_ = kept;
+        return;
+    }
+    // The window cannot take the picture: it paints as any other form from now on.
+    X11::ReleasePicture(serverPicture_);
+    serverPicture_ = 0;
+    keptOnServer_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    picture.setDevicePixelRatio(ratio);
+    picture_ = std::move(picture);
     update();
+}
+
+bool TForm::event(QEvent* event) {
+    if (params_.KeptPicture) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // Sent before the window is mapped: it appears with its picture.
+            if (keptOnServer_)
+                MakeKeptPicture();
+            break;
+        case QEvent::Resize:
+        case QEvent::ScreenChangeInternal:
+            if (KeptPictureStale())
+                Invalidate();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+QPaintEngine* TForm::paintEngine() const {
+    return keptOnServer_ ? nullptr : QWidget::paintEngine();
 }
 
 void TForm::PaintWithColorKey() {
     // Paint into an image first, so the pixels of the key colour are known.
-    QImage content(size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&content);
-        painter.fillRect(content.rect(), ColorToQColor(color_));
-        if (OnPaint) {
-            canvas_.Font = font_;
-            canvas_.AttachPainter(&painter);
-            Application->DispatchFromPaint(OnPaint);
-            canvas_.Detach();
-        }
-    }
-    QPainter(this).drawImage(0, 0, content);
+    const qreal ratio = devicePixelRatioF();
+    QImage content(DeviceEdge(width(), ratio), DeviceEdge(height(), ratio), QImage::Format_RGB32);
+    DrawPicture(content, ratio);
     QRgb key = ColorToQColor(transparentColorValue_).rgb();
     QRegion shape(QBitmap::fromImage(content.createMaskFromColor(key, Qt::MaskInColor)));
+    content.setDevicePixelRatio(ratio);
+    QPainter(this).drawImage(0, 0, content);
     // The new shape takes effect after this paint; it changes only with the picture.
+    if (ratio != 1 && X11::Available()) {
+        // Qt's shapes are in logical pixels: at a fractional ratio they would
+        // miss the picture's device pixels.
+        if (shape != deviceShape_) {
+            deviceShape_ = shape;
+            QTimer::singleShot(0, this, [this, shape] { X11::SetShape(this, shape); });
+        }
+        return;
+    }
+    if (ratio != 1)
+        shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
     if (shape != mask())
         QTimer::singleShot(0, this, [this, shape] { setMask(shape); });
 }
 
 void TForm::paintEvent(QPaintEvent*) {
+    // The X server paints a picture it keeps by itself.
+    if (keptOnServer_)
+        return;
+    if (params_.KeptPicture) {
+        MakeKeptPicture();
+        if (!picture_.isNull())
+            QPainter(this).drawImage(0, 0, picture_);
+        return;
+    }
     if (transparentColor_)
         return PaintWithColorKey();
     QPainter painter(this);

@@ -10,6 +10,11 @@
 // paint, a font, whole-window translucency, and events that the form's design
 // binds to handlers. Every handler runs through the application's dispatcher,
 // so an error never leaves the event loop.
+//
+// Places and sizes are logical pixels. On a HiDPI screen (200 %, 150 %) a window
+// has more device pixels (PixelRatio); OnPaint draws in logical pixels at the
+// device's resolution, and forms that draw ahead of their paint do so at
+// PixelRatio and DeviceSize.
 
 #include "canvas.h"
 #include "color.h"
@@ -40,6 +45,11 @@ struct TCreateParams {
     bool StaysOnTop = false;  // shown in the top-most band of windows
     bool OnTaskbar = false;   // only the main form, when the application puts it there
     bool FixedSize = false;   // the user cannot resize it: it keeps the size the program sets
+    // The window's picture is made once per change of its look and kept by the
+    // display, which repaints the window from it by itself: uncovering the
+    // window wakes nothing, and a busy or stopped program's window still shows
+    // whole. Where the display cannot keep it, the form paints as any other.
+    bool KeptPicture = false;
 };
 
 // Which workspaces (virtual desktops) a window shows on.
@@ -128,7 +138,21 @@ public:
     bool ShowPending() const { return showPending_; }
     void ShowNow();
     TForm* Handle() { return this; }
-    void Invalidate() { update(); }
+    // Asks for the window's picture to be made again: at the next paint, or
+    // for a kept picture when the event loop next turns (a hidden window's
+    // when it is shown).
+    void Invalidate();
+
+    // Device pixels to the logical pixel on the window's screen (1 on an
+    // ordinary screen, 2 at 200 %, 1.5 at 150 %), and the window's size in
+    // device pixels. A window moved to a screen of another ratio is painted
+    // anew for it.
+    qreal PixelRatio() const;
+    QSize DeviceSize() const;
+    // Whether the display keeps this window's picture (KeptPicture, where the
+    // display can): what OnPaint drew from is then not needed again until the
+    // look changes.
+    bool PictureKept() const { return keptOnServer_; }
 
     // The canvas on the window: bound to the window while OnPaint runs; its
     // font is always the form's font, so it measures text at any time.
@@ -179,6 +203,8 @@ signals:
     void Hidden();
 
 protected:
+    bool event(QEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -196,6 +222,13 @@ private:
     void ApplyOpacity();
     void PaintWithColorKey();
     void MouseDown(QMouseEvent* event);
+    // The client area's colour and what OnPaint draws, into a picture of
+    // device pixels at that ratio.
+    void DrawPicture(QImage& picture, qreal ratio);
+    // Makes the picture again if it is out of date and puts it where it is kept.
+    void MakeKeptPicture();
+    bool KeptPictureStale() const;
+    void ShowWindow();
 
     QString name_;
     TCreateParams params_;
@@ -210,6 +243,19 @@ private:
     bool showPending_ = false;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    // A kept picture: on the X server (keptOnServer_), or here where the
+    // display cannot keep it (then painted as any other).
+    bool keptOnServer_ = false;
+    bool pictureStale_ = true;
+    bool pictureRequested_ = false;
+    bool drawingPicture_ = false;
+    unsigned serverPicture_ = 0;
+    WId serverWindow_ = 0;
+    qreal pictureRatio_ = 0;
+    QSize pictureSize_;
+    QImage picture_;
+    // The window's shape in device pixels, where the window system sets it.
+    QRegion deviceShape_;
     QString accessibleName_;
     QString accessibleDescription_;
     bool accessibleButton_ = false;

@@ -4,10 +4,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QRegion>
 #include <QSet>
+#include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -338,5 +342,143 @@ void IgnoreEvents(const QList<QWidget*>& windows) {
         if (window->testAttribute(Qt::WA_WState_Created))
             if (xcb_window_t id = WindowId(window); id != XCB_WINDOW_NONE)
                 xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, none);
+}
+
+namespace {
+// The setup's pixel layout for the screen's own depth: a pixel of a 32-bit image
+// (blue, green, red, unused from the lowest byte up) is a pixel of the server.
+bool ServerTakesOurPixels(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if (setup->image_byte_order !=
+        (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST))
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (screen->root_depth != 24)
+        return false;
+    bool format = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == 24)
+            format = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    bool visual = false;
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
+        for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual)
+                visual = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                         v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                         v.data->blue_mask == 0xFF;
+    return format && visual;
+}
+
+// What the windows that keep a picture have in common, learnt from the first:
+// their depth, and the events Qt asked for when it made them (all alike).
+struct KeptWindows {
+    bool known = false;
+    bool usable = false;
+    uint32_t eventsWithoutExposure = 0;
+    xcb_gcontext_t gc = XCB_NONE;
+};
+KeptWindows& Kept() {
+    static KeptWindows kept;
+    return kept;
+}
+
+bool LearnKeptWindows(xcb_connection_t* c, xcb_window_t id) {
+    KeptWindows& kept = Kept();
+    if (kept.known)
+        return kept.usable;
+    auto geometryCookie = xcb_get_geometry(c, id);
+    auto attributesCookie = xcb_get_window_attributes(c, id);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    if (!geometry || !attributes)
+        return false; // the window went: learn from the next
+    kept.known = true;
+    kept.usable = geometry->depth == 24;
+    kept.eventsWithoutExposure =
+        attributes->your_event_mask & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
+    return kept.usable;
+}
+
+// The largest image request worth sending at once: within the server's limit,
+// and small enough that the server goes on serving other programs in between.
+uint32_t MaxImageBytes(xcb_connection_t* c) {
+    static const uint32_t bytes = [c] {
+        const uint64_t limit = uint64_t{xcb_get_maximum_request_length(c)} * 4;
+        return static_cast<uint32_t>(std::min<uint64_t>(limit, 256 * 1024) - 64);
+    }();
+    return bytes;
+}
+} // namespace
+
+bool CanKeepPictures() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    static const bool can = ServerTakesOurPixels(c);
+    return can;
+}
+
+unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous) {
+    xcb_connection_t* c = Connection();
+    if (!c || !CanKeepPictures() || picture.isNull() || picture.format() != QImage::Format_RGB32 ||
+        picture.width() > 32767 || picture.height() > 32767)
+        return 0;
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE || !LearnKeptWindows(c, id))
+        return 0;
+    KeptWindows& kept = Kept();
+    const auto w = static_cast<uint16_t>(picture.width());
+    const auto h = static_cast<uint16_t>(picture.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 24, pixmap, id, w, h);
+    if (kept.gc == XCB_NONE) {
+        kept.gc = xcb_generate_id(c);
+        xcb_create_gc(c, kept.gc, pixmap, 0, nullptr);
+    }
+    const auto stride = static_cast<uint32_t>(picture.bytesPerLine());
+    const int rowsAtOnce = static_cast<int>(std::max<uint32_t>(1, MaxImageBytes(c) / stride));
+    for (int y = 0; y < h; y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, h - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, kept.gc, w, static_cast<uint16_t>(rows),
+                      0, static_cast<int16_t>(y), 0, 24, stride * static_cast<uint32_t>(rows),
+                      picture.constScanLine(y));
+    }
+    const uint32_t background[] = {pixmap};
+    xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXMAP, background);
+    if (previous == 0) {
+        const uint32_t events[] = {kept.eventsWithoutExposure};
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
+    }
+    xcb_clear_area(c, 0, id, 0, 0, 0, 0);
+    if (previous != 0)
+        xcb_free_pixmap(c, previous);
+    return pixmap;
+}
+
+void ReleasePicture(unsigned picture) {
+    if (xcb_connection_t* c = Connection(); c && picture != 0)
+        xcb_free_pixmap(c, picture);
+}
+
+void SetShape(QWidget* window, const QRegion& region) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    const xcb_window_t id = WindowId(window);
+    if (!shape || !shape->present || id == XCB_WINDOW_NONE)
+        return;
+    if (region.isEmpty()) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id,
+                         0, 0, static_cast<uint32_t>(rects.size()), rects.data());
 }
 } // namespace X11

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+class QRegion;
 class QWidget;
 
 namespace X11 {
@@ -65,4 +67,23 @@ void Forget(QWidget* window);
 // The program no longer wants the X server's events about these windows and
 // the root window (at exit: tearing windows down then sends no events back).
 void IgnoreEvents(const QList<QWidget*>& windows);
+
+// A window's finished picture kept on the X server as the window's background
+// pixmap: the server repaints the window from it whenever it is uncovered, by
+// itself, whether the program is busy, stopped or idle.
+//
+// Whether the server takes our pictures as they are: 32 bits a pixel for its
+// 24-bit colours, in this machine's byte order.
+bool CanKeepPictures();
+// Puts `picture` (device pixels, as large as the window, Format_RGB32) on the
+// server as the window's background and shows it at once (also before the
+// window is first shown), then frees `previous`. The first picture of a window
+// also stops its exposure events, which the program no longer needs. Returns
+// the kept picture, to pass as `previous` next time and to ReleasePicture; 0
+// when the window cannot take it (another depth than the pictures).
+unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous);
+void ReleasePicture(unsigned picture);
+// Gives the window the shape of `region`, in device pixels; an empty region
+// gives it back its whole rectangle.
+void SetShape(QWidget* window, const QRegion& region);
 } // namespace X11

@@ -27,7 +27,7 @@ void TFormMain::BuildSettingsDialog() {
     Image1 = new TImage(this, QStringLiteral("Image1"));
     Image1->SetBounds(8, 0, 32, 32);
     Image1->SetAutoSize(true);
-    Image1->SetPicture(AppIconPixmap(32));
+    Image1->SetPicture(AppIcon(), QSize(32, 32));
     Image1->SetAccessibleName(QStringLiteral("Wrenpad icon"));
 
     txtVer = new TStaticText(this, QStringLiteral("txtVer"));

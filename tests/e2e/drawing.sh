@@ -63,6 +63,26 @@ e2e_expect "the button face fill" face_problems
 face=$(face_colour)
 check_note 100 300 200 36 "10 0 0" "$face" "note in the button face colour" 1
 
+# A stopped program's notes come back whole when a window that covered them
+# goes: the X server repaints them from the picture it keeps for each.
+e2e_require xmessage
+notes_area() { e2e_area_pixels 100 100 200 236 | cut -d' ' -f2- | md5sum; }
+before=$(notes_area)
+kill -STOP "$WRENPAD_PID"
+xmessage -geometry 300x300+50+50 "covering the notes" >/dev/null 2>&1 &
+cover=$!
+covered() { [ "$(notes_area)" != "$before" ]; }
+e2e_wait_for "the notes to be covered" covered
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+whole_again() {
+  [ "$(notes_area)" = "$before" ] ||
+    echo "the notes differ from before they were covered, with the program stopped"
+}
+e2e_expect "the stopped program's notes" whole_again
+kill -CONT "$WRENPAD_PID"
+note "a stopped program's covered notes come back whole"
+
 # E2E_SHOT=FILE keeps a screenshot of the three notes for a look.
 [ -n "${E2E_SHOT:-}" ] && import -window root "$E2E_SHOT"
 e2e_choose_menu_item 7

@@ -199,7 +199,8 @@ e2e_search() {
   fail "xdotool search $* kept failing"
 }
 
-# The program's embedded tray icon: a child of trayer's window belonging to the program.
+# The program's embedded tray icon: a child of trayer's window belonging to the
+# program (22 pixels wide, 33 at 150 %, 44 at 200 %).
 e2e_tray_icon_window() {
   # The whole list first: leaving a loop that reads from xdotool early would end
   # xdotool by SIGPIPE, which pipefail turns into a failure.
@@ -208,7 +209,7 @@ e2e_tray_icon_window() {
   # and the icon of another copy could be taken).
   ids=$(e2e_search --all --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
-    if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 2[0-9]$'; then
+    if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: [2-4][0-9]$'; then
       name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)
       case $name in *FormHusen*|*FormOuter*|*FormMain*|*FormEdit*|*Settings*|*"Wrenpad Edit"*) ;; *) echo "$w"; return 0 ;; esac
     fi
