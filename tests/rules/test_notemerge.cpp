@@ -14,13 +14,13 @@ Q_DECLARE_METATYPE(TSettingsRecord)
 
 namespace {
 
-TNoteRecord Parse(const QString& spec) {
+TNoteRecord Parse(const QString& line) {
     TNoteRecord note;
     note.Width = 178;
     note.Height = 33;
     note.FontSize = 8;
     note.FontName = "Tahoma";
-    const QStringList words = spec.split(' ', Qt::SkipEmptyParts);
+    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
     note.Id = words.value(0) == "-" ? QString() : words.value(0);
     for (const QString& word : words.mid(1)) {
         const QString key = word.section('=', 0, 0);
@@ -55,10 +55,10 @@ TNoteRecord Parse(const QString& spec) {
     return note;
 }
 
-std::vector<TNoteRecord> Notes(const QStringList& specs) {
+std::vector<TNoteRecord> Notes(const QStringList& lines) {
     std::vector<TNoteRecord> notes;
-    for (const QString& spec : specs)
-        notes.push_back(Parse(spec));
+    for (const QString& line : lines)
+        notes.push_back(Parse(line));
     return notes;
 }
 
@@ -90,8 +90,8 @@ QStringList Describe(const std::vector<TNoteRecord>& notes) {
     return lines;
 }
 
-QStringList Described(const QStringList& specs) {
-    return Describe(Notes(specs));
+QStringList Described(const QStringList& lines) {
+    return Describe(Notes(lines));
 }
 
 } // namespace
