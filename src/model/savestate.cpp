@@ -187,6 +187,23 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes) {
     return stored;
 }
 
+QString DataFileDamage(const QByteArray& bytes) {
+    // Text files hold no control characters but tab, line ends, and the
+    // end-of-file mark that old editors put at the end.
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1a)
+            return QStringLiteral("holds bytes that are not text");
+    }
+    if (bytes.trimmed().isEmpty())
+        return {};
+    const TIniFile ini(QString(), bytes);
+    for (const QString& section : ini.ReadSections())
+        if (ini.SectionExists(section))
+            return {};
+    return QStringLiteral("holds no section that can be read");
+}
+
 TSettingsRecord ReadSettingsRecord(const TIniFile& ini) {
     TSettingsRecord settings;
     settings.HusenSpace = ClampToRange(

@@ -50,6 +50,13 @@ struct TStoredNotes {
 };
 TStoredNotes ReadNoteRecords(const QByteArray& bytes);
 
+// Why `bytes` cannot be a notes file, in words that follow the file's name
+// ("holds bytes that are not text", ...); empty when it can be one. An empty
+// file, or one of blank lines only, is a file without notes. A file that is
+// not a notes file was damaged (written over by another program, a disk
+// fault): it is never read as "no notes".
+QString DataFileDamage(const QByteArray& bytes);
+
 // Reads the layout settings, the workspace switch and the lock of section "Settings", as loading
 // does: a layout value outside its range is read as the nearest bound.
 TSettingsRecord ReadSettingsRecord(const TIniFile& ini);

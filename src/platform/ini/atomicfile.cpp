@@ -286,6 +286,27 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, FileStam
     }
 }
 
+ReplaceResult ReplaceFileIfUnchanged(const QString& fileName, QByteArrayView bytes,
+                                     const FileStamp& expected) {
+    // A first form: a look right before the rename.
+    ReplaceResult result;
+    const FileRead now = ReadWholeFile(fileName);
+    const bool there = now.outcome == FileRead::Outcome::Read;
+    const bool same =
+        there == expected.exists &&
+        (!there ||
+         (now.stamp.device == expected.device && now.stamp.inode == expected.inode &&
+          now.stamp.size == expected.size && now.stamp.modifiedNs == expected.modifiedNs));
+    if (!same && there) {
+        result.otherFound = true;
+        result.otherBytes = now.bytes;
+        return result;
+    }
+    WriteFileAtomically(fileName, bytes, &result.written);
+    result.stored = true;
+    return result;
+}
+
 namespace AtomicFileSeam {
 void SetBeforeSync(void (*hook)()) {
     beforeSync.store(hook);

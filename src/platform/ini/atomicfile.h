@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-struct FileStamp;
+#include "filestamp.h"
 
 // The new content is written to a temporary file of a name no other write
 // uses, "<target>.XXXXXX.tmp~" with six random letters or digits, in the
@@ -32,6 +32,30 @@ bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name);
 // caller must not count it as stored, and should write it again.
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes,
                          FileStamp* written = nullptr);
+
+// Replacing a file that another program may replace at any moment too (a
+// sync service, a second copy on another computer), so that no version is
+// ever put aside unmerged. `expected` is the stamp of the file the caller
+// merged its content with (exists false: it found no file).
+//
+// Where the file system can exchange two names atomically
+// (renameat2 RENAME_EXCHANGE), the new file is exchanged into place and what
+// it displaced is looked at: when that is not `expected`, its content is
+// returned (otherFound) and the new file stays in place; the caller merges the
+// other content and stores again, with `expected` = written. Where it cannot,
+// the file is checked right before the rename: when it is not `expected`,
+// nothing is replaced (stored false) and its content is returned.
+//
+// Throws EFCreateError naming `fileName` when a step fails, as
+// WriteFileAtomically does.
+struct ReplaceResult {
+    bool stored = false;     // the new content stands under the name
+    bool otherFound = false; // a file other than `expected` was found in the way
+    QByteArray otherBytes;   // its content, when otherFound
+    FileStamp written;       // the new file's stamp, when stored
+};
+ReplaceResult ReplaceFileIfUnchanged(const QString& fileName, QByteArrayView bytes,
+                                     const FileStamp& expected);
 
 namespace AtomicFileSeam {
 // Benchmarks and tests: called on the writing thread just before each written

@@ -12,7 +12,7 @@
 namespace {
 
 // Anything that cannot be read counts as an empty file.
-QString ReadWholeFile(const QString& fileName) {
+QString ReadIniText(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -28,7 +28,7 @@ QString ReadWholeFile(const QString& fileName) {
 
 TIniFile::TIniFile(QString fileName, Mode mode)
     : fileName_(std::move(fileName)),
-      document_(mode == Mode::Load ? std::make_unique<IniDocument>(ReadWholeFile(fileName_))
+      document_(mode == Mode::Load ? std::make_unique<IniDocument>(ReadIniText(fileName_))
                                    : std::make_unique<IniDocument>()),
       // A fresh file replaces the old one even when nothing is written to it.
       changed_(mode == Mode::Fresh) {}
