@@ -241,6 +241,11 @@ void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord&
     stamps_ = stamps;
 }
 
+void TSaveStateWriter::TakeInCopy(const QString& name, const QByteArray& bytes) {
+    std::lock_guard lock(copiesMutex_);
+    copies_.push_back(Copy{name, bytes});
+}
+
 FileStamp TSaveStateWriter::KnownStamp(const QString& fileName) const {
     std::lock_guard lock(stampsMutex_);
     return stamps_.value(fileName);

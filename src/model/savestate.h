@@ -147,6 +147,14 @@ public:
     // conflict copy.
     std::function<void(std::shared_ptr<const TMergedState>)> OnMerged;
 
+    // Another version of the notes to take in at the next store, from any
+    // thread: a sync service's conflict copy of the data file, the rescue file
+    // of a run whose saves failed. Its notes come in as another program's
+    // change that deletes nothing: a note it lacks stays; a note it holds that
+    // the data file lacks, or holds differently, comes in by the merge rule
+    // (both versions shown where both changed). `name` names it in messages.
+    void TakeInCopy(const QString& name, const QByteArray& bytes);
+
     // The stamp of a file as this writer last read or wrote it (any thread):
     // a file that still has it has not changed since.
     FileStamp KnownStamp(const QString& fileName) const;
@@ -173,6 +181,13 @@ private:
     bool settingsRetry_ = false;
     // The latest merged state handed out, for states taken before it was shown.
     std::shared_ptr<const TMergedState> latest_;
+
+    struct Copy {
+        QString name;
+        QByteArray bytes;
+    };
+    std::mutex copiesMutex_;
+    std::vector<Copy> copies_; // to take in at the next store
 
     mutable std::mutex stampsMutex_;
     QHash<QString, FileStamp> stamps_;

@@ -68,6 +68,11 @@ void TAutoSave::Check() {
         Store(TSaveState::Purpose::Check);
 }
 
+void TAutoSave::TakeInCopy(const QString& name, const QByteArray& bytes) {
+    writer_.TakeInCopy(name, bytes);
+    Check();
+}
+
 void TAutoSave::Stop() {
     stopped_ = true;
     schedule_.Stop();

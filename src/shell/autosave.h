@@ -41,6 +41,9 @@ public:
     void Changing();
     // Another program changed the data file or the settings file: read and merge them now.
     void Check();
+    // Another version of the notes to take in (TSaveStateWriter::TakeInCopy),
+    // at a store made now.
+    void TakeInCopy(const QString& name, const QByteArray& bytes);
     // Nothing is saved or reported after this; a store in flight is waited for.
     void Stop();
     // After Stop(), on this thread: the last store of the run. Returns the
