@@ -142,7 +142,7 @@ private slots:
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -233,7 +233,7 @@ private slots:
         HusenList->SelectById(ById("cccc")->Form->Id);
         HusenList->SetCurrentColor(0x00FF00);
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2"}));
         QCOMPARE(Data().ReadInteger("2", "color", -1), 0x00FF00);
     }
 
@@ -264,7 +264,7 @@ private slots:
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(program->Read("data.txt"), ThreeNotes);
         QVERIFY(WaitShown([] { return HusenList->Count() == 4; }));
-        QVERIFY(QTest::qWaitFor([&] { return Data().ReadSections().size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 4; }, 5000));
         QCOMPARE(program->errors.size(), 2);
     }
 
