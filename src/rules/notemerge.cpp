@@ -41,11 +41,12 @@ QString ContentText(const TNoteRecord& note) {
     return parts.join(QChar(0x1f));
 }
 
-// One respect of a note: whether two versions agree in it, and how it is
-// copied from one version into another.
+// One respect of a note: whether two versions agree in it, how it is copied
+// from one version into another, and its value as text.
 struct Respect {
     bool (*same)(const TNoteRecord&, const TNoteRecord&);
     void (*copy)(TNoteRecord& to, const TNoteRecord& from);
+    QString (*text)(const TNoteRecord&);
 };
 
 const Respect kRespects[] = {
@@ -53,105 +54,113 @@ const Respect kRespects[] = {
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.Left = from.Left;
          to.Top = from.Top;
-     }},
+     },
+     [](const TNoteRecord& n) { return QStringLiteral("%1,%2").arg(n.Left).arg(n.Top); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) {
          return a.Width == b.Width && a.Height == b.Height;
      },
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.Width = from.Width;
          to.Height = from.Height;
-     }},
+     },
+     [](const TNoteRecord& n) { return QStringLiteral("%1x%2").arg(n.Width).arg(n.Height); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Color == b.Color; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Color = from.Color; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Color = from.Color; },
+     [](const TNoteRecord& n) { return QString::number(n.Color); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Alpha == b.Alpha; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Alpha = from.Alpha; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Alpha = from.Alpha; },
+     [](const TNoteRecord& n) { return QString::number(n.Alpha); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) {
          return a.FontName == b.FontName && a.FontSize == b.FontSize;
      },
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.FontName = from.FontName;
          to.FontSize = from.FontSize;
-     }},
+     },
+     [](const TNoteRecord& n) { return n.FontName + QString::number(n.FontSize); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Lines == b.Lines; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Lines = from.Lines; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Lines = from.Lines; },
+     [](const TNoteRecord& n) { return n.Lines.join(QChar(0x1e)); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.AntiAlias == b.AntiAlias; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.AntiAlias = from.AntiAlias; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.AntiAlias = from.AntiAlias; },
+     [](const TNoteRecord& n) { return QString::number(int(n.AntiAlias)); }},
 };
 
-// The unknown keys, each one a respect of its own (all the lines of a key
-// together); a key that one side removed counts as changed there. A key
-// changed on both sides to different values takes the winner's. The keys come
-// in the order of theirs, then those of mine alone in their order. Returns
-// whether a key was changed on both sides to different values.
-bool MergeExtraKeys(const TNoteRecord* base, const TNoteRecord& mine, const TNoteRecord& theirs,
-                    bool theirsWins, TNoteExtraKeys& merged) {
+// Two versions of one note against their ancestor (none: every difference is
+// changed on both sides). Each respect, and each unknown key (all the lines
+// of a key together; a key that one side removed counts as changed there),
+// changed on one side takes that side's; changed on both to different values
+// is a conflict, which the version changed last wins (else the one whose
+// conflicting values are the greater, so that every copy of the program, and a
+// merge of the result again, chooses alike). `theirsWon` tells which won.
+// Unknown keys come in the order of theirs, then those of mine alone.
+TNoteRecord MergeNote(const TNoteRecord* base, const TNoteRecord& mine, const TNoteRecord& theirs,
+                      bool* conflict, bool* theirsWon) {
+    TNoteRecord merged = mine;
+    std::vector<const Respect*> conflicting;
+    for (const Respect& respect : kRespects) {
+        if (respect.same(mine, theirs))
+            continue;
+        if (base && respect.same(mine, *base))
+            respect.copy(merged, theirs);
+        else if (!base || !respect.same(theirs, *base))
+            conflicting.push_back(&respect);
+    }
+
     const KeyLines m = Grouped(mine.Extra), t = Grouped(theirs.Extra);
     const KeyLines b = base ? Grouped(base->Extra) : KeyLines{};
-    bool conflict = false;
-    // For each key: the side whose lines it takes, or none when it goes.
-    QHash<QString, const TNoteRecord*> from;
+    auto lines = [](const KeyLines& keys, const QString& key) {
+        return keys.contains(key) ? std::optional(keys.value(key)) : std::nullopt;
+    };
     QStringList keys;
     for (const TNoteExtraKeys* side : {&theirs.Extra, &mine.Extra, base ? &base->Extra : nullptr})
         if (side)
             for (const auto& entry : *side)
                 if (!keys.contains(entry.first.toLower()))
                     keys << entry.first.toLower();
+    // For each key: the side whose lines it takes.
+    QHash<QString, const TNoteRecord*> from;
+    QStringList conflictingKeys;
     for (const QString& key : keys) {
-        const std::optional<QStringList> mv =
-            m.contains(key) ? std::optional(m.value(key)) : std::nullopt;
-        const std::optional<QStringList> tv =
-            t.contains(key) ? std::optional(t.value(key)) : std::nullopt;
-        const std::optional<QStringList> bv =
-            b.contains(key) ? std::optional(b.value(key)) : std::nullopt;
-        bool takeTheirs;
-        if (mv == tv)
-            takeTheirs = true; // alike: spelled as the file spells it
-        else if (base && mv == bv)
-            takeTheirs = true;
+        const auto mv = lines(m, key), tv = lines(t, key), bv = lines(b, key);
+        if (mv == tv || (base && mv == bv))
+            from.insert(key, &theirs); // alike: spelled as the file spells it
         else if (base && tv == bv)
-            takeTheirs = false;
-        else {
-            conflict = true;
-            takeTheirs = theirsWins;
-        }
-        from.insert(key, takeTheirs ? &theirs : &mine);
+            from.insert(key, &mine);
+        else
+            conflictingKeys << key;
     }
-    merged.clear();
-    for (const TNoteRecord* side : {&theirs, &mine})
-        for (const auto& entry : side->Extra)
-            if (from.value(entry.first.toLower()) == side)
-                merged.append(entry);
-    return conflict;
-}
 
-// Whether the version of theirs is the one kept where the two conflict: the
-// one changed last, else the greater content, so that every copy of the
-// program chooses alike.
-bool TheirsWins(const TNoteRecord& mine, const TNoteRecord& theirs) {
-    if (mine.ChangedAt != theirs.ChangedAt)
-        return theirs.ChangedAt > mine.ChangedAt;
-    return ContentText(theirs) > ContentText(mine);
-}
-
-// Two versions of one note against their ancestor (none: every difference is
-// changed on both sides). `conflict` is set when a respect changed on both.
-TNoteRecord MergeNote(const TNoteRecord* base, const TNoteRecord& mine, const TNoteRecord& theirs,
-                      bool* conflict) {
-    const bool theirsWins = TheirsWins(mine, theirs);
-    TNoteRecord merged = mine;
-    *conflict = false;
-    for (const Respect& respect : kRespects) {
-        if (respect.same(mine, theirs))
-            continue;
-        if (base && respect.same(mine, *base)) {
-            respect.copy(merged, theirs);
-        } else if (!base || !respect.same(theirs, *base)) {
-            *conflict = true;
-            if (theirsWins)
-                respect.copy(merged, theirs);
+    *conflict = !conflicting.empty() || !conflictingKeys.isEmpty();
+    bool theirsWins = false;
+    if (*conflict) {
+        if (mine.ChangedAt != theirs.ChangedAt) {
+            theirsWins = theirs.ChangedAt > mine.ChangedAt;
+        } else {
+            QStringList mineValues, theirValues;
+            for (const Respect* respect : conflicting) {
+                mineValues << respect->text(mine);
+                theirValues << respect->text(theirs);
+            }
+            for (const QString& key : conflictingKeys) {
+                mineValues << lines(m, key).value_or(QStringList()).join(QChar(0x1e));
+                theirValues << lines(t, key).value_or(QStringList()).join(QChar(0x1e));
+            }
+            theirsWins = theirValues.join(QChar(0x1f)) > mineValues.join(QChar(0x1f));
         }
+        if (theirsWins)
+            for (const Respect* respect : conflicting)
+                respect->copy(merged, theirs);
+        for (const QString& key : conflictingKeys)
+            from.insert(key, theirsWins ? &theirs : &mine);
     }
-    *conflict = MergeExtraKeys(base, mine, theirs, theirsWins, merged.Extra) || *conflict;
+    *theirsWon = theirsWins;
+    merged.Extra.clear();
+    for (const QString& key : keys)
+        for (const auto& entry : from.value(key)->Extra)
+            if (entry.first.toLower() == key)
+                merged.Extra.append(entry);
+
     // The time of last change says when, not what: the later one of the two.
     merged.ChangedAt = std::max(mine.ChangedAt, theirs.ChangedAt);
     merged.Rev = JoinRevisions(mine.Rev, theirs.Rev);
@@ -163,8 +172,14 @@ TNoteRecord MergeNote(const TNoteRecord* base, const TNoteRecord& mine, const TN
 TNoteRecord ConflictNote(const TNoteRecord& kept, const TNoteRecord& other) {
     TNoteRecord note = other;
     note.Id = ConflictNoteId(kept.Id, other);
-    note.Left = kept.Left + kept.Width + 8;
-    note.Top = kept.Top;
+    // Right of the note where the two would overlap, so that both can be read.
+    const bool apart = other.Left >= kept.Left + kept.Width ||
+                       kept.Left >= other.Left + other.Width ||
+                       other.Top >= kept.Top + kept.Height || kept.Top >= other.Top + other.Height;
+    if (!apart) {
+        note.Left = kept.Left + kept.Width + 8;
+        note.Top = kept.Top;
+    }
     note.Extra.erase(std::remove_if(note.Extra.begin(), note.Extra.end(),
                                     [](const auto& entry) {
                                         return entry.first.compare(VersionOfKey,
@@ -224,11 +239,12 @@ public:
             if (found)
                 ancestor = found;
         }
-        bool conflict = false;
-        PairMerge result{MergeNote(ancestor, mine, theirs, &conflict), std::nullopt};
+        bool conflict = false, theirsWon = false;
+        PairMerge result{MergeNote(ancestor, mine, theirs, &conflict, &theirsWon), std::nullopt};
         if (conflict) {
-            const bool theirsWins = TheirsWins(mine, theirs);
-            result.second = ConflictNote(result.note, theirsWins ? mine : theirs);
+            result.second = ConflictNote(result.note, theirsWon ? mine : theirs);
+            // Known to a file's writer only once it has seen both versions.
+            result.second->Rev = JoinRevisions(mine.Rev, theirs.Rev);
         }
         // A version that is neither side's is a new one of this side's.
         if (!SameContent(result.note, mine) && !SameContent(result.note, theirs) && s_.Bump)
