@@ -203,8 +203,16 @@ public:
         return s_.Ancestor ? s_.Ancestor(id, within) : nullptr;
     }
 
-    // Whether theirs is the version known here under its revision, or one that
-    // a program without revisions changed on top of it.
+    // Whether this side knows a version under the revision of theirs: then
+    // the revisions say which is newer. A note of a file without revisions
+    // has none (it is the oldest version), which says something only when
+    // that version is known here.
+    bool Vouched(const TNoteRecord& theirs) const {
+        const TNoteRecord* known = Known(theirs.Id, theirs.Rev);
+        return (known && known->Rev == theirs.Rev) || !theirs.Rev.Empty();
+    }
+    // Whether theirs differs from the version known here under its
+    // revision: a program without revisions changed it on top of that one.
     bool ChangedUnderItsRevision(const TNoteRecord& theirs) const {
         const TNoteRecord* known = Known(theirs.Id, theirs.Rev);
         return known && known->Rev == theirs.Rev && !SameContent(*known, theirs);
@@ -220,7 +228,7 @@ public:
             return {note, std::nullopt};
         }
         const TNoteRecord* ancestor = base;
-        if (!mine.Rev.Empty() && !theirs.Rev.Empty()) {
+        if (Vouched(theirs)) {
             const TRevisionOrder order = CompareRevisions(mine.Rev, theirs.Rev);
             const TNoteRecord* found = nullptr;
             if (!ChangedUnderItsRevision(theirs)) {
@@ -254,7 +262,7 @@ public:
 
     // A note that only theirs holds: whether it stays.
     bool TheirsOnlyStays(const TNoteRecord& theirs, const TNoteRecord* base) const {
-        if (!theirs.Rev.Empty()) {
+        if (Vouched(theirs)) {
             if (!Covers(s_.MineSeen, theirs.Rev))
                 return true; // new there, or changed there since it was deleted here
             // Seen here, and deleted here since: it stays deleted, unless a
