@@ -268,6 +268,47 @@ private slots:
         QCOMPARE(program->errors.size(), 2);
     }
 
+    // A sync service's conflict copy (here Syncthing's, also one that was
+    // there before the start): its notes come in at once, without deleting
+    // any; a note it holds differently is shown in both versions; once read,
+    // the copy may go without anything being lost.
+    void aSyncServicesConflictCopyIsTakenIn_data() {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("while running") << false;
+        QTest::newRow("there at the start") << true;
+    }
+    void aSyncServicesConflictCopyIsTakenIn() {
+        QFETCH(bool, beforeStart);
+        const QString copyName = "data.sync-conflict-20261231-170000-ABCDEF7.txt";
+        QByteArray copy =
+            Section(0, "aaaa", "A, there", 100) + Section(1, "dddd", "D, only there", 700);
+        Files files{{"data.txt", ThreeNotes}};
+        if (beforeStart)
+            files.append({copyName, copy});
+        Start(files);
+        if (!beforeStart)
+            WriteOutside(copyName, copy);
+        QVERIFY(WaitShown([&] { return HusenList->Count() == 5; }));
+        QCOMPARE(Text("bbbb"), QString("B"));
+        QCOMPARE(Text("cccc"), QString("C"));
+        QCOMPARE(Text("dddd"), QString("D, only there"));
+        QStringList texts;
+        for (int i = 0; i < HusenList->Count(); ++i)
+            texts << HusenList->GetNote(i)->Form->Lines.join('|');
+        QVERIFY2(texts.contains("A") && texts.contains("A, there"), qPrintable(texts.join(", ")));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains("both versions are now shown"),
+                 qPrintable(program->errors[0]));
+        // The service deletes its copy: nothing goes with it, and it is not read again.
+        QVERIFY(QFile::remove(program->Path(copyName)));
+        WriteOutside("data.txt", program->Read("data.txt") + "; touched\r\n");
+        QVERIFY(WaitForStore());
+        QCOMPARE(HusenList->Count(), 5);
+        QCOMPARE(NoteSections(Data()).size(), 5);
+    }
+
     // The exit merges too: a change there just before it is kept with the
     // changes here; the same note changed on both sides is kept twice, the
     // version changed last (here) in the note and the other right after it,
