@@ -309,6 +309,36 @@ private slots:
         QCOMPARE(NoteSections(Data()).size(), 5);
     }
 
+    // Another program writes something that is no notes file over data.txt
+    // (binary garbage, or text without a section): the notes stay on
+    // screen, what the file held is kept beside it before the notes are
+    // written back, and one message names both files.
+    void aDamagedFileNeverEmptiesTheScreen_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QByteArray garbage(1 << 20, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919) % 251);
+        QTest::newRow("binary garbage") << garbage;
+        QTest::newRow("text without a section") << QByteArray("just some words\nand more\n");
+    }
+    void aDamagedFileNeverEmptiesTheScreen() {
+        QFETCH(QByteArray, damage);
+        Start({{"data.txt", ThreeNotes}});
+        WriteOutside("data.txt", damage);
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(HusenList->Count(), 3);
+        QCOMPARE(Text("aaaa"), QString("A"));
+        const QStringList kept = QDir(program->Path("")).entryList({"data.txt.damaged-*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(program->Read(kept[0]), damage);
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path("data.txt")) &&
+                     program->errors[0].contains(program->Path(kept[0])),
+                 qPrintable(program->errors[0]));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 3; }, 5000));
+        QCOMPARE(Data().ReadString("0", "text", ""), QString("A"));
+    }
+
     // The exit merges too: a change there just before it is kept with the
     // changes here; the same note changed on both sides is kept twice, the
     // version changed last (here) in the note and the other right after it,
