@@ -61,6 +61,7 @@ struct Computer {
     QTemporaryDir dir;
     TSaveStateWriter writer;
     std::vector<TNoteRecord> shown;
+    TSettingsRecord settings;
     int merged = 0;
 
     Computer(const QString& copyId, const QByteArray& start) {
@@ -73,10 +74,23 @@ struct Computer {
         shown = WithoutRevisions(ReadNoteRecords(start).Notes);
         writer.OnMerged = [this](std::shared_ptr<const TMergedState> state) {
             shown = state->Notes;
+            settings = state->Settings;
             merged = state->Version;
         };
     }
     QString Path() const { return dir.filePath("data.txt"); }
+    QByteArray ReadSettings() const {
+        QFile file(dir.filePath("wrenpad.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void PutSettings(const QByteArray& bytes) {
+        QFile file(dir.filePath("incoming"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("incoming")).constData(),
+                         QFile::encodeName(dir.filePath("wrenpad.ini")).constData()) == 0);
+    }
     QByteArray Read() const {
         QFile file(Path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -96,6 +110,7 @@ struct Computer {
         state.DataFileName = Path();
         state.SettingsFileName = dir.filePath("wrenpad.ini");
         state.Notes = shown;
+        state.Settings = settings;
         state.Merged = merged;
         return writer.Write(state);
     }
@@ -250,6 +265,29 @@ private slots:
         QCOMPARE(b.Look(), QStringList());
         QCOMPARE(a.Read(), settled);
         QCOMPARE(b.Read(), settled);
+    }
+
+    // The settings too: one computer locks the notes while the other changes
+    // the grid; the file put back on the first was written before it saw the
+    // lock, and undoes nothing.
+    void settingsWrittenBeforeTheySawAChangeHereNeverUndoIt() {
+        const QByteArray start = DataFileContent({Note("m", "milk")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        QCOMPARE(a.Store(), QStringList());
+        b.PutSettings(a.ReadSettings());
+        QCOMPARE(b.Look(), QStringList());
+        a.settings.Lock = true;
+        QCOMPARE(a.Store(), QStringList());
+        b.settings.GridSize = 20;
+        QCOMPARE(b.Store(), QStringList());
+        a.PutSettings(b.ReadSettings());
+        QCOMPARE(a.Look(), QStringList());
+        QVERIFY(a.settings.Lock);
+        QCOMPARE(a.settings.GridSize, 20);
+        b.PutSettings(a.ReadSettings());
+        QCOMPARE(b.Look(), QStringList());
+        QVERIFY(b.settings.Lock);
+        QCOMPARE(b.settings.GridSize, 20);
     }
 
     // Both computers change one note's text at once: both make the same
