@@ -78,37 +78,25 @@ struct Computer {
             merged = state->Version;
         };
     }
-    QString Path() const { return dir.filePath("data.txt"); }
-    QByteArray ReadSettings() const {
-        QFile file(dir.filePath("wrenpad.ini"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void PutSettings(const QByteArray& bytes) {
-        QFile file(dir.filePath("incoming"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        QVERIFY(::rename(QFile::encodeName(dir.filePath("incoming")).constData(),
-                         QFile::encodeName(dir.filePath("wrenpad.ini")).constData()) == 0);
-    }
-    QByteArray Read() const {
-        QFile file(Path());
+    QString Path(const QString& name = "data.txt") const { return dir.filePath(name); }
+    QByteArray Read(const QString& name = "data.txt") const {
+        QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The synchroniser puts a file in place, by a rename as they do.
-    void Put(const QByteArray& bytes) {
-        QFile file(dir.filePath("incoming"));
+    void Put(const QByteArray& bytes, const QString& name = "data.txt") {
+        QFile file(Path("incoming"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        QVERIFY(::rename(QFile::encodeName(dir.filePath("incoming")).constData(),
-                         QFile::encodeName(Path()).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(Path("incoming")).constData(),
+                         QFile::encodeName(Path(name)).constData()) == 0);
     }
     QStringList Store(TSaveState::Purpose why = TSaveState::Purpose::Save) {
         TSaveState state;
         state.Why = why;
         state.DataFileName = Path();
-        state.SettingsFileName = dir.filePath("wrenpad.ini");
+        state.SettingsFileName = Path("wrenpad.ini");
         state.Notes = shown;
         state.Settings = settings;
         state.Merged = merged;
@@ -274,17 +262,17 @@ private slots:
         const QByteArray start = DataFileContent({Note("m", "milk")});
         Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
         QCOMPARE(a.Store(), QStringList());
-        b.PutSettings(a.ReadSettings());
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
         QCOMPARE(b.Look(), QStringList());
         a.settings.Lock = true;
         QCOMPARE(a.Store(), QStringList());
         b.settings.GridSize = 20;
         QCOMPARE(b.Store(), QStringList());
-        a.PutSettings(b.ReadSettings());
+        a.Put(b.Read("wrenpad.ini"), "wrenpad.ini");
         QCOMPARE(a.Look(), QStringList());
         QVERIFY(a.settings.Lock);
         QCOMPARE(a.settings.GridSize, 20);
-        b.PutSettings(a.ReadSettings());
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
         QCOMPARE(b.Look(), QStringList());
         QVERIFY(b.settings.Lock);
         QCOMPARE(b.settings.GridSize, 20);
