@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QByteArray>("damage");
         QByteArray garbage(1 << 20, '\0');
         for (int i = 0; i < garbage.size(); ++i)
-            garbage[i] = char((i * 7919) % 251);
+            garbage[i] = char((quint32(i) * 7919u) % 251u);
         QTest::newRow("binary garbage") << garbage;
         QTest::newRow("text without a section") << QByteArray("just some words\nand more\n");
     }
