@@ -11,6 +11,7 @@
 #include "notemerge.h"
 #include "notesize.h"
 #include "strtoint.h"
+#include "trash.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -284,6 +285,14 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
     } catch (const Exception& error) {
         failures << error.Message();
     }
+    // Last, so that it never holds up the notes; a failure keeps its changes
+    // for the next store.
+    if (state.Trash)
+        try {
+            state.Trash->Store();
+        } catch (const Exception& error) {
+            failures << error.Message();
+        }
 
     // A state brought up to date is answered even when nothing changed, so
     // that the states after it need not be.

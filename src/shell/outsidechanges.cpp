@@ -4,7 +4,8 @@
 // data file and the settings file are read and merged on the saving thread
 // (autosave.h), and what the merge brought in is shown here: notes changed in
 // place, new ones made, removed ones deleted onto the undelete stack, the
-// settings applied. The palette is read again.
+// settings applied. The palette is read again, and so is the trash of deleted
+// notes (trash.h).
 //
 // A merged state is shown only to notes as they were when it was taken; if a
 // change was made here meanwhile, the files are merged again first. While the
@@ -26,23 +27,27 @@
 #include <QElapsedTimer>
 
 void TFormMain::WatchFiles() {
-    FileWatch =
-        new TFileWatch(Application->DataFolder(),
-                       {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
-                        ExtractFileName(PaletteFileName())},
-                       this);
+    FileWatch = new TFileWatch(
+        Application->DataFolder(),
+        {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
+         ExtractFileName(PaletteFileName()), ExtractFileName(TrashFileName(DataFileName()))},
+        this);
     FileWatch->OnStill = [this] { FilesMayHaveChanged(); };
 }
 
 void TFormMain::FilesMayHaveChanged() {
     if (!HusenList || !AutoSave)
         return;
-    // The saves' own writes leave the stamps they know.
+    // The saves' own writes leave the stamps they know. A trash that another
+    // computer changed is read by the store too, so that Undelete finds what
+    // was deleted there.
+    bool changed = false;
     for (const QString& fileName : {DataFileName(), SettingsFileName()})
-        if (StampOf(fileName) != AutoSave->KnownStamp(fileName)) {
-            AutoSave->Check();
-            break;
-        }
+        changed = changed || StampOf(fileName) != AutoSave->KnownStamp(fileName);
+    const TTrash& trash = *HusenList->DeletedNotes;
+    changed = changed || StampOf(trash.FileName()) != trash.KnownStamp();
+    if (changed)
+        AutoSave->Check();
     // A palette removed meanwhile stays as it was read.
     const FileStamp palette = StampOf(PaletteFileName());
     if (FormOuterTop && palette.exists && palette != FormOuterTop->PaletteStamp)
