@@ -289,7 +289,10 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
     // for the next store.
     if (state.Trash)
         try {
-            state.Trash->Store();
+            QSet<QString> live;
+            for (const TNoteRecord& note : merged->Notes)
+                live.insert(note.Id);
+            state.Trash->Store(live);
         } catch (const Exception& error) {
             failures << error.Message();
         }

@@ -98,14 +98,35 @@ qint64 TTrash::Deleted(const TNoteRecord& note, bool keep) {
     // millisecond keep their order.
     lastDeletedAt_ = std::max(QDateTime::currentMSecsSinceEpoch(), lastDeletedAt_ + 1);
     if (keep)
-        pending_.push_back(
-            Pending{++order_, TTrashChange{TTrashRecord{note, lastDeletedAt_}, false}});
+        Change(TTrashChange{TTrashRecord{note, lastDeletedAt_}, false});
     return lastDeletedAt_;
 }
 
 void TTrash::BroughtBack(const TTrashRecord& entry) {
     std::lock_guard lock(mutex_);
-    pending_.push_back(Pending{++order_, TTrashChange{entry, true}});
+    Change(TTrashChange{entry, true});
+}
+
+// Under the lock. Of a note's changes the last one says all: a deletion
+// after a return adds the later deletion, which a merge keeps over the
+// earlier one; a return after a deletion takes out that deletion and every
+// earlier one.
+void TTrash::Change(const TTrashChange& change) {
+    ++changeCount_;
+    const QString& id = change.Entry.Note.Id;
+    if (!id.isEmpty()) {
+        if (const auto found = changeOf_.constFind(id); found != changeOf_.constEnd()) {
+            changes_[*found] = change;
+            return;
+        }
+        changeOf_.insert(id, changes_.size());
+    }
+    changes_.push_back(change);
+}
+
+quint64 TTrash::Changes() const {
+    std::lock_guard lock(mutex_);
+    return changeCount_;
 }
 
 std::vector<TTrashRecord> TTrash::Entries() const {
@@ -114,9 +135,7 @@ std::vector<TTrashRecord> TTrash::Entries() const {
     {
         std::lock_guard lock(mutex_);
         known = known_;
-        changes.reserve(pending_.size());
-        for (const Pending& each : pending_)
-            changes.push_back(each.change);
+        changes = changes_;
     }
     return ApplyTrashChanges(known, changes, QDateTime::currentMSecsSinceEpoch());
 }
@@ -126,30 +145,35 @@ FileStamp TTrash::KnownStamp() const {
     return knownStamp_;
 }
 
-void TTrash::Took(std::vector<TTrashRecord> records, const FileStamp& stamp, quint64 upTo) {
+void TTrash::Took(std::vector<TTrashRecord> records, const FileStamp& stamp) {
     std::lock_guard lock(mutex_);
     known_ = std::move(records);
     knownStamp_ = stamp;
-    std::erase_if(pending_, [upTo](const Pending& each) { return each.order <= upTo; });
 }
 
-void TTrash::Store() {
+void TTrash::Store(const QSet<QString>& live) {
     QString fileName;
     std::vector<TTrashChange> changes;
-    quint64 upTo = 0;
     FileStamp known;
+    std::vector<TTrashRecord> knownRecords;
     {
         std::lock_guard lock(mutex_);
         fileName = fileName_;
-        for (const Pending& each : pending_)
-            changes.push_back(each.change);
-        upTo = order_;
+        changes = changes_;
         known = knownStamp_;
+        knownRecords = known_;
     }
     if (fileName.isEmpty())
         return;
-    // Nothing to store, and nothing changed there: no need to read it.
-    if (changes.empty() && StampOf(fileName) == known)
+    // A note deleted here that is back in the data file came back elsewhere:
+    // its deletion is not asserted again.
+    std::erase_if(changes, [&live](const TTrashChange& change) {
+        return !change.BroughtBack && live.contains(change.Entry.Note.Id);
+    });
+    // Nothing changed there, and the file has every change: nothing to do.
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    if (StampOf(fileName) == known &&
+        ApplyTrashChanges(knownRecords, changes, start) == PruneTrash(knownRecords, start))
         return;
 
     // The notes of a version that a replace displaced (another computer's
@@ -170,23 +194,20 @@ void TTrash::Store() {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const std::vector<TTrashRecord> there = MergeTrash(
             read ? ReadTrashRecords(disk.bytes) : std::vector<TTrashRecord>{}, displaced);
-        // Another computer's change read, nothing of this run's to add:
-        // nothing is written (two copies never answer each other's writes).
-        if (changes.empty() && displaced.empty()) {
-            Took(PruneTrash(there, now), disk.stamp, upTo);
-            return;
-        }
         std::vector<TTrashRecord> result = ApplyTrashChanges(there, changes, now);
-        const QByteArray bytes = TrashFileContent(result);
-        if ((read && bytes == disk.bytes) || (!read && result.empty())) {
-            Took(std::move(result), disk.stamp, upTo);
+        // The file may hold more than it keeps (notes older than 30 days): it
+        // is written only when a change of this run is not in it, so that two
+        // copies never answer each other's writes.
+        if (displaced.empty() && result == PruneTrash(there, now)) {
+            Took(std::move(result), disk.stamp);
             return;
         }
+        const QByteArray bytes = TrashFileContent(result);
         const ReplaceResult replaced = ReplaceFileIfUnchanged(fileName, bytes, disk.stamp);
         if (replaced.otherFound)
             displaced = MergeTrash(displaced, ReadTrashRecords(replaced.otherBytes));
         else if (replaced.stored) {
-            Took(std::move(result), replaced.written, upTo);
+            Took(std::move(result), replaced.written);
             return;
         }
     }

@@ -10,11 +10,19 @@
 // store reads the file again and applies this run's changes to what it finds
 // there (trashrule.h), so that a trash written by another computer meanwhile
 // is merged, never replaced.
+//
+// The changes are kept for the whole run (the last one of each note), and
+// applied again at every store: a sync service that settles a clash by putting
+// the other computer's older trash in place does not take this run's deletions
+// out of it. A note deleted here that has come back (it is in the data file
+// again, brought back on another computer) is not put back into the trash.
 
 #include "filestamp.h"
 #include "trashrule.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <mutex>
 #include <vector>
@@ -51,27 +59,27 @@ public:
     // that still has it has not changed since.
     FileStamp KnownStamp() const;
 
+    // How many changes this run has made: one that moved needs a store.
+    quint64 Changes() const;
+
     // The saving thread: reads the file, and writes it when this run's
-    // changes are not all in it yet. Throws EFCreateError naming the file
-    // when it cannot be read or written; the changes are then kept, and
-    // stored by the next store.
-    void Store();
+    // changes are not all in it. `live`: the ids of the notes that the data
+    // file holds now. Throws EFCreateError naming the file when it cannot be
+    // read or written; the next store tries again.
+    void Store(const QSet<QString>& live);
 
 private:
-    struct Pending {
-        quint64 order;
-        TTrashChange change;
-    };
-    // The file holds `records` (stamp `stamp`) and the changes up to `upTo`.
-    void Took(std::vector<TTrashRecord> records, const FileStamp& stamp, quint64 upTo);
+    void Took(std::vector<TTrashRecord> records, const FileStamp& stamp);
 
     mutable std::mutex mutex_;
     QString fileName_;
-    // The file as it was last read or written, and the changes it has yet to
-    // get, in their order.
+    // The file as it was last read or written, and this run's changes, the
+    // last of each note (by id), in their order.
     std::vector<TTrashRecord> known_;
     FileStamp knownStamp_;
-    std::vector<Pending> pending_;
-    quint64 order_ = 0;
+    std::vector<TTrashChange> changes_;
+    QHash<QString, size_t> changeOf_;
+    quint64 changeCount_ = 0;
+    void Change(const TTrashChange& change);
     qint64 lastDeletedAt_ = 0;
 };

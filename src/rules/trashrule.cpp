@@ -1,5 +1,7 @@
 #include "trashrule.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <tuple>
 
@@ -23,20 +25,59 @@ const TTrashRecord& Later(const TTrashRecord& a, const TTrashRecord& b) {
     return Before(b, a) ? b : a;
 }
 
-// Adds `entry`: a note of the same id stays only when deleted later.
-void Add(std::vector<TTrashRecord>& trash, const TTrashRecord& entry) {
-    if (entry.Note.Id.isEmpty()) {
-        if (std::find(trash.begin(), trash.end(), entry) == trash.end())
-            trash.push_back(entry);
-        return;
-    }
-    for (TTrashRecord& kept : trash)
-        if (kept.Note.Id == entry.Note.Id) {
+// A trash with an index of its notes by id, for adding and removing notes
+// without a walk through all of them (thousands of notes removed at once by
+// another computer come in as many changes).
+struct Indexed {
+    std::vector<TTrashRecord> trash;
+    QHash<QString, size_t> byId;
+
+    // Adds `entry`: a note of the same id stays only when deleted later.
+    void Add(const TTrashRecord& entry) {
+        if (entry.Note.Id.isEmpty()) {
+            if (std::find(trash.begin(), trash.end(), entry) == trash.end())
+                trash.push_back(entry);
+            return;
+        }
+        const auto found = byId.constFind(entry.Note.Id);
+        if (found != byId.constEnd()) {
+            TTrashRecord& kept = trash[*found];
             kept = Later(kept, entry);
             return;
         }
-    trash.push_back(entry);
-}
+        byId.insert(entry.Note.Id, trash.size());
+        trash.push_back(entry);
+    }
+    // Takes out the note's deletion at `entry.DeletedAt` or before it.
+    void BringBack(const TTrashRecord& entry) {
+        if (entry.Note.Id.isEmpty()) {
+            for (size_t i = 0; i < trash.size(); ++i)
+                if (trash[i] == entry) {
+                    gone.resize(trash.size(), false);
+                    gone[i] = true;
+                }
+            return;
+        }
+        const auto found = byId.constFind(entry.Note.Id);
+        if (found == byId.constEnd() || trash[*found].DeletedAt > entry.DeletedAt)
+            return;
+        // Marked, and dropped together at the end.
+        gone.resize(trash.size(), false);
+        gone[*found] = true;
+        byId.erase(found);
+    }
+    std::vector<TTrashRecord> Take() {
+        std::vector<TTrashRecord> kept;
+        kept.reserve(trash.size());
+        for (size_t i = 0; i < trash.size(); ++i)
+            if (i >= gone.size() || !gone[i])
+                kept.push_back(std::move(trash[i]));
+        return kept;
+    }
+
+private:
+    std::vector<bool> gone; // by index into trash, until Take
+};
 } // namespace
 
 void SortTrash(std::vector<TTrashRecord>& trash) {
@@ -45,14 +86,15 @@ void SortTrash(std::vector<TTrashRecord>& trash) {
 
 std::vector<TTrashRecord> MergeTrash(const std::vector<TTrashRecord>& one,
                                      const std::vector<TTrashRecord>& other) {
-    std::vector<TTrashRecord> merged;
-    merged.reserve(one.size() + other.size());
+    Indexed merged;
+    merged.trash.reserve(one.size() + other.size());
     for (const TTrashRecord& entry : one)
-        Add(merged, entry);
+        merged.Add(entry);
     for (const TTrashRecord& entry : other)
-        Add(merged, entry);
-    SortTrash(merged);
-    return merged;
+        merged.Add(entry);
+    std::vector<TTrashRecord> result = merged.Take();
+    SortTrash(result);
+    return result;
 }
 
 std::vector<TTrashRecord> PruneTrash(std::vector<TTrashRecord> trash, qint64 now) {
@@ -69,18 +111,15 @@ std::vector<TTrashRecord> PruneTrash(std::vector<TTrashRecord> trash, qint64 now
 
 std::vector<TTrashRecord> ApplyTrashChanges(const std::vector<TTrashRecord>& trash,
                                             const std::vector<TTrashChange>& changes, qint64 now) {
-    std::vector<TTrashRecord> result = MergeTrash(trash, {});
+    Indexed result;
+    result.trash.reserve(trash.size() + changes.size());
+    for (const TTrashRecord& entry : trash)
+        result.Add(entry);
     for (const TTrashChange& change : changes) {
-        const TTrashRecord& entry = change.Entry;
-        if (!change.BroughtBack) {
-            Add(result, entry);
-        } else if (entry.Note.Id.isEmpty()) {
-            std::erase(result, entry);
-        } else {
-            std::erase_if(result, [&entry](const TTrashRecord& kept) {
-                return kept.Note.Id == entry.Note.Id && kept.DeletedAt <= entry.DeletedAt;
-            });
-        }
+        if (change.BroughtBack)
+            result.BringBack(change.Entry);
+        else
+            result.Add(change.Entry);
     }
-    return PruneTrash(std::move(result), now);
+    return PruneTrash(result.Take(), now);
 }

@@ -74,6 +74,7 @@ void TFormMain::ShowMerged() {
     // Changed here since it was taken: merged again, with that change, by
     // the save that the change brings (a drag's only at its end, so that the
     // note stays under the pointer meanwhile), or now when none waits.
+    const quint64 trashChanges = HusenList->DeletedNotes->Changes();
     if (HusenList->ChangeCount != merged->FromChanges ||
         !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
         if (!AutoSave->Pending())
@@ -88,6 +89,10 @@ void TFormMain::ShowMerged() {
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
+    // Notes removed there are kept in the trash here too, and notes that came
+    // back leave it: stored now, as nothing else is saved for a merge.
+    if (HusenList->DeletedNotes->Changes() != trashChanges)
+        AutoSave->Check();
 }
 
 // Drawing many notes takes a while (a tenth of a millisecond and more each);
