@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using Files = QList<QPair<QString, QByteArray>>;
 
@@ -102,6 +103,12 @@ class TestTrash : public QObject {
         QVERIFY(file.rename(program->Path(name)));
     }
     QStringList Trashed() { return TrashIds(program->Read("deleted.txt")); }
+    // Which file the name leads to: each atomic write makes a new one.
+    ino_t Inode(const QString& name) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(program->Path(name)).constData(), &info) == 0 ? info.st_ino
+                                                                                      : 0;
+    }
 
 private slots:
     void cleanup() {
@@ -214,11 +221,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 5000);
 
         WriteOutside("deleted.txt", QByteArray());
+        const ino_t written = Inode("deleted.txt");
         WriteOutside("data.txt", TwoNotes);
         QTRY_VERIFY_WITH_TIMEOUT(!a->Deleted && a->Form->Visible(), 5000);
         QVERIFY(HusenList->DeletedEntries().empty());
         program->Exit();
         QCOMPARE(Trashed(), QStringList());
+        // Not written meanwhile either (with the note put back, then taken out).
+        QCOMPARE(Inode("deleted.txt"), written);
         QVERIFY(program->errors.isEmpty());
     }
 
