@@ -201,12 +201,13 @@ void THusenList::DeleteCurrent() {
     Changed();
 }
 
-void THusenList::Trashed(THusen* note) {
+void THusenList::Trashed(THusen* note, bool keep) {
     // A note without a single character (made and left empty) has nothing to
     // bring back after the run: only this run's Undelete keeps it.
     const TNoteRecord record = note->Record();
-    note->DeletedAt = record.Lines.join(QString()).isEmpty() ? DeletedNotes->Deleted({}, false)
-                                                             : DeletedNotes->Deleted(record);
+    note->DeletedAt = keep && !record.Lines.join(QString()).isEmpty()
+                          ? DeletedNotes->Deleted(record)
+                          : DeletedNotes->Deleted({}, false);
     note->Deleted = true;
     Trash.push_back(note);
 }
@@ -410,12 +411,19 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
         note->ApplyRecord(record);
         currentTouched = currentTouched || note == current;
     }
+    // A note that the other file holds under another id (each copy gave a
+    // note of an older file, one without ids, an id of its own) comes as a
+    // new note as this one goes: it is not lost, and not kept in the trash.
+    QSet<QString> newTexts;
+    for (size_t i = 0; i < merged.Notes.size(); ++i)
+        if (merged.FromIndex[i] < 0)
+            newTexts.insert(merged.Notes[i].Lines.join(u'\n'));
     for (size_t from = 0; from < were.size(); ++from)
         if (!kept[from]) {
             // Removed there: Undelete brings it back, as a note deleted here.
             THusen* note = were[from];
             note->Form->Hide();
-            Trashed(note);
+            Trashed(note, !newTexts.contains(note->Form->Lines.join(u'\n')));
             currentTouched = currentTouched || note == current;
         }
 

@@ -228,8 +228,9 @@ public:
     std::shared_ptr<TDataBackup> Backup;
 
 private:
-    // Deletes the note (hidden already) into the trash and onto the undelete stack.
-    void Trashed(THusen* note);
+    // Deletes the note (hidden already) onto the undelete stack, and unless
+    // `keep` is false into the trash.
+    void Trashed(THusen* note, bool keep = true);
     bool HasCurrent() const { return Current >= 0 && Current < Count(); }
     THusen* AddNextTo(bool below);
 };

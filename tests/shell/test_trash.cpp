@@ -232,6 +232,19 @@ private slots:
         QVERIFY(program->errors.isEmpty());
     }
 
+    // A note that another copy gave an id of its own (both read an older
+    // file without ids) arrives under that id as this one's goes: nothing is
+    // lost, and the trash does not offer it again.
+    void aNoteThatComesUnderAnotherIdIsNotTrashed() {
+        Start({{"data.txt", TwoNotes}});
+        WriteOutside("data.txt", Section(0, "a2a2", "Shopping<br>milk", 140, 220) +
+                                     Section(1, "bbbb", "Call Ben", 400));
+        QTRY_VERIFY_WITH_TIMEOUT(ById("a2a2"), 5000);
+        QVERIFY(HusenList->DeletedEntries().empty());
+        program->Exit();
+        QVERIFY(!QFile::exists(program->Path("deleted.txt")));
+    }
+
     // The trash as the file held it: a note deleted here before the other
     // computer's trash came still comes back (it was in neither file).
     void aDeletionHereSurvivesTheOtherTrashArriving() {
