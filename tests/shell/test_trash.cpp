@@ -220,9 +220,11 @@ private slots:
         FormOuterLeft->FormClick();
         QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 5000);
 
+        // There it was brought back and edited.
         WriteOutside("deleted.txt", QByteArray());
         const ino_t written = Inode("deleted.txt");
-        WriteOutside("data.txt", TwoNotes);
+        WriteOutside("data.txt", Section(0, "aaaa", "Shopping<br>milk<br>eggs", 140, 220) +
+                                     Section(1, "bbbb", "Call Ben", 400));
         QTRY_VERIFY_WITH_TIMEOUT(!a->Deleted && a->Form->Visible(), 5000);
         QVERIFY(HusenList->DeletedEntries().empty());
         program->Exit();
