@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString DeletedKey = QStringLiteral("deleted");
 
@@ -124,6 +126,15 @@ void TTrash::Change(const TTrashChange& change) {
     changes_.push_back(change);
 }
 
+void TTrash::TakeIn(const QByteArray& bytes) {
+    if (!DataFileDamage(bytes).isEmpty())
+        return;
+    std::vector<TTrashRecord> records = ReadTrashRecords(bytes);
+    std::lock_guard lock(mutex_);
+    incoming_ = MergeTrash(incoming_, records);
+    ++changeCount_;
+}
+
 quint64 TTrash::Changes() const {
     std::lock_guard lock(mutex_);
     return changeCount_;
@@ -134,7 +145,7 @@ std::vector<TTrashRecord> TTrash::Entries() const {
     std::vector<TTrashChange> changes;
     {
         std::lock_guard lock(mutex_);
-        known = known_;
+        known = incoming_.empty() ? known_ : MergeTrash(known_, incoming_);
         changes = changes_;
     }
     return ApplyTrashChanges(known, changes, QDateTime::currentMSecsSinceEpoch());
@@ -145,10 +156,15 @@ FileStamp TTrash::KnownStamp() const {
     return knownStamp_;
 }
 
-void TTrash::Took(std::vector<TTrashRecord> records, const FileStamp& stamp) {
+void TTrash::Took(std::vector<TTrashRecord> records, const FileStamp& stamp,
+                  const std::vector<TTrashRecord>& incoming) {
     std::lock_guard lock(mutex_);
     known_ = std::move(records);
     knownStamp_ = stamp;
+    // What was taken in is in the file now; what came in since waits.
+    std::erase_if(incoming_, [&incoming](const TTrashRecord& entry) {
+        return std::find(incoming.begin(), incoming.end(), entry) != incoming.end();
+    });
 }
 
 void TTrash::Store(const QSet<QString>& live) {
@@ -156,12 +172,14 @@ void TTrash::Store(const QSet<QString>& live) {
     std::vector<TTrashChange> changes;
     FileStamp known;
     std::vector<TTrashRecord> knownRecords;
+    std::vector<TTrashRecord> incoming;
     {
         std::lock_guard lock(mutex_);
         fileName = fileName_;
         changes = changes_;
         known = knownStamp_;
         knownRecords = known_;
+        incoming = incoming_;
     }
     if (fileName.isEmpty())
         return;
@@ -172,13 +190,14 @@ void TTrash::Store(const QSet<QString>& live) {
     });
     // Nothing changed there, and the file has every change: nothing to do.
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (StampOf(fileName) == known &&
+    if (incoming.empty() && StampOf(fileName) == known &&
         ApplyTrashChanges(knownRecords, changes, start) == PruneTrash(knownRecords, start))
         return;
 
     // The notes of a version that a replace displaced (another computer's
-    // trash put in place at the same moment): merged into the next round.
-    std::vector<TTrashRecord> displaced;
+    // trash put in place at the same moment), and of versions taken in:
+    // merged into the file.
+    std::vector<TTrashRecord> displaced = incoming;
     constexpr int Rounds = 5;
     for (int round = 0; round < Rounds; ++round) {
         const FileRead disk = ReadWholeFile(fileName);
@@ -199,7 +218,7 @@ void TTrash::Store(const QSet<QString>& live) {
         // is written only when a change of this run is not in it, so that two
         // copies never answer each other's writes.
         if (displaced.empty() && result == PruneTrash(there, now)) {
-            Took(std::move(result), disk.stamp);
+            Took(std::move(result), disk.stamp, incoming);
             return;
         }
         const QByteArray bytes = TrashFileContent(result);
@@ -207,7 +226,7 @@ void TTrash::Store(const QSet<QString>& live) {
         if (replaced.otherFound)
             displaced = MergeTrash(displaced, ReadTrashRecords(replaced.otherBytes));
         else if (replaced.stored) {
-            Took(std::move(result), replaced.written);
+            Took(std::move(result), replaced.written, incoming);
             return;
         }
     }

@@ -59,6 +59,11 @@ public:
     // that still has it has not changed since.
     FileStamp KnownStamp() const;
 
+    // Another version of the trash to join in at the next store (a sync
+    // service's conflict copy of the file): its notes are added, each at its
+    // later deletion, and nothing is taken out for it.
+    void TakeIn(const QByteArray& bytes);
+
     // How many changes this run has made: one that moved needs a store.
     quint64 Changes() const;
 
@@ -69,7 +74,10 @@ public:
     void Store(const QSet<QString>& live);
 
 private:
-    void Took(std::vector<TTrashRecord> records, const FileStamp& stamp);
+    // The file holds `records` (its stamp `stamp`), and the versions taken in
+    // that were `incoming`.
+    void Took(std::vector<TTrashRecord> records, const FileStamp& stamp,
+              const std::vector<TTrashRecord>& incoming);
 
     mutable std::mutex mutex_;
     QString fileName_;
@@ -78,6 +86,7 @@ private:
     std::vector<TTrashRecord> known_;
     FileStamp knownStamp_;
     std::vector<TTrashChange> changes_;
+    std::vector<TTrashRecord> incoming_; // taken in, not yet stored
     QHash<QString, size_t> changeOf_;
     quint64 changeCount_ = 0;
     void Change(const TTrashChange& change);

@@ -71,10 +71,14 @@ void TFormMain::ReadSyncConflictCopies() {
     if (!AutoSave)
         return;
     const QString dataName = ExtractFileName(DataFileName());
+    const QString trashName = ExtractFileName(TrashFileName(DataFileName()));
     const QDir folder(Application->DataFolder());
     // No name filter: a filter would read the brackets of some names as wildcards.
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsSyncConflictCopy(dataName, name))
+        // The trash's copies hold notes deleted on the computer whose trash
+        // lost the clash: joined into the trash, for Undelete.
+        const bool trash = HusenList && IsSyncConflictCopy(trashName, name);
+        if (!trash && !IsSyncConflictCopy(dataName, name))
             continue;
         const QString path = folder.filePath(name);
         const FileStamp stamp = StampOf(path);
@@ -83,8 +87,14 @@ void TFormMain::ReadSyncConflictCopies() {
         // Once: the service may delete it later, and nothing is then only there.
         syncCopiesRead_.insert(path, stamp);
         const FileRead copy = ReadWholeFile(path);
-        if (copy.outcome == FileRead::Outcome::Read)
+        if (copy.outcome != FileRead::Outcome::Read)
+            continue;
+        if (trash) {
+            HusenList->DeletedNotes->TakeIn(copy.bytes);
+            AutoSave->Check();
+        } else {
             AutoSave->TakeInCopy(path, copy.bytes);
+        }
     }
 }
 

@@ -247,6 +247,22 @@ private slots:
         QVERIFY(!QFile::exists(program->Path("deleted.txt")));
     }
 
+    // Two computers wrote the trash at once; the sync service kept the other
+    // one's as the file and this one's as a conflict copy: the notes of both
+    // are offered, and the copy's come into the file.
+    void aSyncServicesConflictCopyOfTheTrashIsJoined() {
+        Start({{"data.txt", TwoNotes}, {"deleted.txt", TrashOf({{"xxxx", "In the file", 5}})}});
+        WriteOutside("deleted.sync-conflict-20261231-170000-ABCDEFG.txt",
+                     TrashOf({{"yyyy", "Only in the copy", 1}}));
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"yyyy", "xxxx"}), 5000);
+        QCOMPARE(HusenList->DeletedEntries().size(), size_t(2));
+        FormMain->ActionUndo->Execute();
+        QVERIFY(ById("yyyy"));
+        QCOMPARE(ById("yyyy")->Form->Lines, QStringList{"Only in the copy"});
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx"}), 5000);
+        QVERIFY(program->errors.isEmpty());
+    }
+
     // The trash as the file held it: a note deleted here before the other
     // computer's trash came still comes back (it was in neither file).
     void aDeletionHereSurvivesTheOtherTrashArriving() {
