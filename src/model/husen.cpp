@@ -233,16 +233,11 @@ std::vector<TTrashRecord> THusenList::DeletedEntries() const {
 
 void THusenList::Undelete() {
     const std::vector<TTrashRecord> entries = DeletedEntries();
-    // The stack holds this run's notes that the trash does not keep: the
-    // later deletion of the two comes back.
+    // The stack also holds this run's notes that the trash does not keep (a
+    // note without text): of the two, the one deleted later comes back.
     if (!Trash.empty() &&
         (entries.empty() || Trash.back()->DeletedAt > entries.front().DeletedAt)) {
         THusen* note = Trash.back();
-        for (const TTrashRecord& entry : entries)
-            if (entry.Note.Id == note->NoteId && entry.DeletedAt == note->DeletedAt) {
-                UndeleteEntry(entry);
-                return;
-            }
         Trash.pop_back();
         note->Deleted = false;
         // The screens may have changed while it was away.
@@ -415,9 +410,10 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
     // note of an older file, one without ids, an id of its own) comes as a
     // new note as this one goes: it is not lost, and not kept in the trash.
     QSet<QString> newTexts;
-    for (size_t i = 0; i < merged.Notes.size(); ++i)
-        if (merged.FromIndex[i] < 0)
-            newTexts.insert(merged.Notes[i].Lines.join(u'\n'));
+    if (std::find(kept.begin(), kept.end(), false) != kept.end())
+        for (size_t i = 0; i < merged.Notes.size(); ++i)
+            if (merged.FromIndex[i] < 0)
+                newTexts.insert(merged.Notes[i].Lines.join(u'\n'));
     for (size_t from = 0; from < were.size(); ++from)
         if (!kept[from]) {
             // Removed there: Undelete brings it back, as a note deleted here.
