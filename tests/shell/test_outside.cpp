@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(program->Read("data.txt"), changed);
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
-        QVERIFY(WaitForStore());
-        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2", "3"}));
+        // The store of the trash that the merge asked for may land first.
+        QTRY_COMPARE_WITH_TIMEOUT(NoteSections(Data()), QStringList({"0", "1", "2", "3"}), 5000);
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
