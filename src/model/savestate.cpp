@@ -535,8 +535,7 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
     const QString& fileName = state.DataFileName;
     const bool look = state.Why == TSaveState::Purpose::Check;
     // What this merge made and what arrived, for the notices.
-    std::vector<TNoteRecord> secondsMade;
-    const QSet<QString> idsBefore = lastIds_;
+    std::vector<TNoteRecord> secondsMade, arrived;
     // A file that a store of this round displaced, and the base it goes with.
     std::optional<QByteArray> displaced;
     std::vector<TNoteRecord> displacedBase;
@@ -605,7 +604,16 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
                 continue;
             }
             const TStoredNotes theirs = ReadNoteRecords(other.bytes);
+            QSet<QString> held;
+            for (const TNoteRecord& note : mine)
+                held.insert(note.Id);
             NoteMerge merge = Merge(other.base, mine, theirs, false);
+            // Second notes that another computer made of a note held here.
+            for (const TNoteRecord& note : merge.Notes)
+                if (!held.contains(note.Id) && held.contains(VersionOf(note)) &&
+                    std::none_of(merge.Conflicts.begin(), merge.Conflicts.end(),
+                                 [&](const TNoteRecord& made) { return made.Id == note.Id; }))
+                    arrived.push_back(note);
             secondsMade.insert(secondsMade.end(), merge.Conflicts.begin(), merge.Conflicts.end());
             mine = std::move(merge.Notes);
             notLoaded << theirs.NotLoaded;
@@ -680,13 +688,6 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
         notices << BothVersionsNotice(secondsMade, mine,
                                       QStringLiteral("on another computer (or by another "
                                                      "program)"));
-    // Second notes that another computer made of a note held here.
-    std::vector<TNoteRecord> arrived;
-    for (const TNoteRecord& note : mine)
-        if (!idsBefore.contains(note.Id) && idsBefore.contains(VersionOf(note)) &&
-            std::none_of(secondsMade.begin(), secondsMade.end(),
-                         [&](const TNoteRecord& made) { return made.Id == note.Id; }))
-            arrived.push_back(note);
     if (!arrived.empty())
         notices << BothVersionsNotice(arrived, mine, QStringLiteral("on another computer"));
 }
