@@ -275,8 +275,13 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
     merged->Notes = mine;
     try {
         WriteData(state, std::move(mine), std::move(conflicts), *merged);
+        if (OnDataStored && state.Why != TSaveState::Purpose::Check)
+            OnDataStored();
     } catch (const Exception& error) {
-        failures << error.Message();
+        failures << error.Message() +
+                        (OnDataNotStored
+                             ? OnDataNotStored(state.DataFileName, merged->Notes, error.Message())
+                             : QString());
     }
     merged->Settings = mySettings;
     try {
