@@ -31,11 +31,16 @@ QString ErrnoText(int error) {
 // kept there are private. A folder of the user's own that is open to others
 // (made by hand, or by another program's umask) is closed first.
 void MakePrivate(const QString& folder) {
-    const QString made = PrepareFolder(folder);
-    if (!made.isEmpty())
-        throw EFCreateError(QStringLiteral("\"%1\" cannot be used: %2").arg(folder, made));
-    const unsigned user = ::geteuid();
+    // Looked at before anything is made or written in it: a link in its
+    // place is never followed.
     FolderFacts facts = LookAtFolder(folder);
+    if (!facts.exists) {
+        const QString made = PrepareFolder(folder);
+        if (!made.isEmpty())
+            throw EFCreateError(QStringLiteral("\"%1\" cannot be made: %2").arg(folder, made));
+        facts = LookAtFolder(folder);
+    }
+    const unsigned user = ::geteuid();
     if (facts.folder && !facts.symbolicLink && facts.owner == user && (facts.mode & 077) != 0 &&
         ::chmod(QFile::encodeName(folder).constData(), 0700) == 0)
         facts = LookAtFolder(folder);
