@@ -51,7 +51,7 @@ private:
 };
 } // namespace
 
-class TestRescue : public QObject {
+class TestRescueFile : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     QString Path(const QString& name) const { return dir->filePath(name); }
@@ -276,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRescue)
-#include "test_rescue.moc"
+QTEST_MAIN(TestRescueFile)
+#include "test_rescuefile.moc"
