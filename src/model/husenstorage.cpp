@@ -150,7 +150,8 @@ void THusenList::LoadNotes(const QString& fileName) {
     // copy, which may hold the sections that an earlier run could not load.
     QStringList notLoaded;
     for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section) && !loaded.contains(section.toLower()))
+        if (ini.SectionExists(section) && !loaded.contains(section.toLower()) &&
+            !IsBookkeepingSection(section))
             notLoaded << section;
     const QString backupName = fileName + QStringLiteral(".bak");
     // A file that is not a notes file (written over by another program, a

@@ -142,7 +142,7 @@ private slots:
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -233,7 +233,7 @@ private slots:
         HusenList->SelectById(ById("cccc")->Form->Id);
         HusenList->SetCurrentColor(0x00FF00);
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2"}));
         QCOMPARE(Data().ReadInteger("2", "color", -1), 0x00FF00);
     }
 
@@ -264,13 +264,14 @@ private slots:
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(program->Read("data.txt"), ThreeNotes);
         QVERIFY(WaitShown([] { return HusenList->Count() == 4; }));
-        QVERIFY(QTest::qWaitFor([&] { return Data().ReadSections().size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 4; }, 5000));
         QCOMPARE(program->errors.size(), 2);
     }
 
     // The exit merges too: a change there just before it is kept with the
-    // changes here; the same note changed on both sides keeps this side's
-    // version and the other file whole in a copy, which one message names.
+    // changes here; the same note changed on both sides is kept twice, the
+    // version changed last (here) in the note and the other right after it,
+    // and one message names it.
     void theExitMergesAnOutsideChange() {
         Start({{"data.txt", ThreeNotes}});
         QByteArray theirs = ThreeNotes + Section(3, "dddd", "D, new there", 700);
@@ -287,16 +288,16 @@ private slots:
         program->Exit();
 
         TIniFile data = Data();
-        QCOMPARE(data.ReadSections(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(NoteSections(data), QStringList({"0", "1", "2", "3", "4"}));
         QCOMPARE(data.ReadString("0", "text", ""), QString("A, here"));
-        QCOMPARE(data.ReadInteger("2", "color", -1), 0x0000FF);
-        QCOMPARE(data.ReadString("3", "text", ""), QString("D, new there"));
-        const QStringList copies = QDir(program->Path("")).entryList({"data.txt.conflict-*"});
-        QCOMPARE(copies.size(), 1);
-        QCOMPARE(program->Read(copies[0]), theirs);
+        QCOMPARE(data.ReadString("1", "text", ""), QString("A, there"));
+        QCOMPARE(data.ReadString("1", "versionof", ""), QString("aaaa"));
+        QCOMPARE(data.ReadInteger("3", "color", -1), 0x0000FF);
+        QCOMPARE(data.ReadString("4", "text", ""), QString("D, new there"));
+        QCOMPARE(QDir(program->Path("")).entryList({"data.txt.*-*"}), QStringList());
         QCOMPARE(program->errors.size(), 1);
-        QVERIFY2(program->errors[0].contains(program->Path(copies[0])) &&
-                     program->errors[0].contains("\"A, here\""),
+        QVERIFY2(program->errors[0].contains("both versions are now shown") &&
+                     program->errors[0].contains("\"A, there\""),
                  qPrintable(program->errors[0]));
     }
 };

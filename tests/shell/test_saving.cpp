@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(data.ReadString("0", "text", ""), QString("edited"));
             break;
         case Change::NewWithEditorCancelled:
-            QCOMPARE(data.ReadSections(), QStringList({"0", "1"}));
+            QCOMPARE(NoteSections(data), QStringList({"0", "1"}));
             break;
         case Change::GhostBelow:
             QCOMPARE(data.ReadInteger("1", "y", -1), 100 + 33 + 5);
@@ -218,7 +218,7 @@ private slots:
             break;
         case Change::DeleteStrip:
         case Change::DeferredDelete:
-            QCOMPARE(data.ReadSections(), QStringList());
+            QCOMPARE(NoteSections(data), QStringList());
             break;
         case Change::Undelete:
             QCOMPARE(data.ReadString("0", "text", ""), QString("old"));
