@@ -684,6 +684,16 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
         notices << BothVersionsNotice(arrived, mine, QStringLiteral("on another computer"));
 }
 
+void TSaveStateWriter::RememberSettings(const TRevision& rev, const TSettingsRecord& settings) {
+    seen_ = JoinRevisions(seen_, rev);
+    for (const auto& [knownRev, known] : settingsHistory_)
+        if (knownRev == rev && known == settings)
+            return;
+    settingsHistory_.emplace_back(rev, settings);
+    if (settingsHistory_.size() > VersionsKept)
+        settingsHistory_.erase(settingsHistory_.begin());
+}
+
 void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRecord& mine,
                                      TMergedState& merged) {
     const QString& fileName = state.SettingsFileName;
@@ -697,18 +707,70 @@ void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRec
                                                "never replaced")
                                     .arg(fileName, disk.reason));
         TIniFile ini(fileName, read ? disk.bytes : QByteArray());
-        // A settings file that vanished changed nothing there: it is written
-        // again with the settings here, not read as the defaults.
-        merged.Settings =
-            MergeSettings(settings_, wanted, read ? ReadSettingsRecord(ini) : settings_);
+        const TRevision theirRev =
+            read ? RevisionFromText(ini.ReadString(SyncSection, RevKey, QString())) : TRevision{};
+        // The file as the run began is this side's version of the settings.
+        if (!settingsRevKnown_) {
+            settingsRevKnown_ = true;
+            if (read && disk.stamp == KnownStamp(fileName))
+                settingsRev_ = theirRev;
+            RememberSettings(settingsRev_, settings_);
+        }
+        const TRevision myRev = wanted == settings_ ? settingsRev_ : Bump(settingsRev_);
+
+        // As the notes merge (notemerge.h): a file written before it saw a
+        // change made here never undoes it; versions made apart merge key by
+        // key against their common ancestor, or the file as last known here.
+        TRevision rev = myRev;
+        if (!read) {
+            // A settings file that vanished changed nothing there: it is
+            // written again with the settings here, not read as the defaults.
+            merged.Settings = wanted;
+        } else {
+            const TSettingsRecord theirs = ReadSettingsRecord(ini);
+            const std::pair<TRevision, TSettingsRecord>* known = nullptr;
+            for (const auto& version : settingsHistory_)
+                if (version.first == theirRev)
+                    known = &version;
+            const bool vouched = known || !theirRev.Empty();
+            const bool changedUnder = known && known->second != theirs;
+            const TRevisionOrder order = CompareRevisions(myRev, theirRev);
+            if (theirs == wanted) {
+                merged.Settings = wanted;
+                rev = JoinRevisions(myRev, theirRev);
+            } else if (vouched && !changedUnder && order == TRevisionOrder::Before) {
+                merged.Settings = theirs;
+                rev = theirRev;
+            } else if (vouched && !changedUnder && order != TRevisionOrder::Apart) {
+                merged.Settings = wanted;
+            } else {
+                TSettingsRecord ancestor = settings_;
+                const TRevision both = changedUnder && Covers(myRev, theirRev)
+                                           ? theirRev
+                                           : MeetRevisions(myRev, theirRev);
+                if (vouched)
+                    for (const auto& [knownRev, version] : settingsHistory_)
+                        if (Covers(both, knownRev))
+                            ancestor = version;
+                merged.Settings = MergeSettings(ancestor, wanted, theirs);
+                rev = JoinRevisions(myRev, theirRev);
+                if (merged.Settings != wanted && merged.Settings != theirs)
+                    rev = Bump(rev);
+            }
+        }
         WriteLayoutSettings(ini, merged.Settings);
         WriteWorkspaceSetting(ini, merged.Settings.AllWorkspaces);
         WriteLockSetting(ini, merged.Settings.Lock);
+        // A revision alone is not worth a write: it goes with the next change.
+        if ((ini.Modified() || settingsRetry_ || !read) && !rev.Empty())
+            ini.WriteString(SyncSection, RevKey, RevisionText(rev));
         bool write = ini.Modified() || settingsRetry_;
         if (!read && state.Why == TSaveState::Purpose::Check && wanted == settings_)
             write = false;
         if (!write) {
             settings_ = merged.Settings;
+            settingsRev_ = rev;
+            RememberSettings(rev, settings_);
             if (read)
                 Know(fileName, disk.stamp);
             return;
@@ -720,6 +782,8 @@ void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRec
         if (stored.stored) {
             settingsRetry_ = false;
             settings_ = merged.Settings;
+            settingsRev_ = rev;
+            RememberSettings(rev, settings_);
             Know(fileName, stored.written);
         }
         if (!stored.otherFound || round + 1 == StoreRounds) {

@@ -228,6 +228,13 @@ private:
     bool dataRetry_ = false;
     TSettingsRecord settings_;
     bool settingsRetry_ = false;
+    // The settings carry a revision too (section "Sync", key "Rev" of the
+    // settings file), for the same reason as the notes: this side's, once
+    // known, and the versions met, for common ancestors.
+    bool settingsRevKnown_ = false;
+    TRevision settingsRev_;
+    std::vector<std::pair<TRevision, TSettingsRecord>> settingsHistory_;
+    void RememberSettings(const TRevision& rev, const TSettingsRecord& settings);
     // The latest merged state handed out, for states taken before it was shown.
     std::shared_ptr<const TMergedState> latest_;
     // A damaged file kept already (its stamp), so that it is kept once.

@@ -237,6 +237,10 @@ public:
                 if (order != TRevisionOrder::Apart)
                     return {mine, std::nullopt};
                 found = Known(mine.Id, MeetRevisions(mine.Rev, theirs.Rev));
+            } else if (s_.TheirsIsCopy) {
+                // A copy may be older or newer than the file: where it is
+                // not known which, both versions stay.
+                return Both(mine, theirs, nullptr);
             } else {
                 // Changed there by a program without revisions, on top of
                 // the version known here under that revision.
@@ -247,6 +251,15 @@ public:
             if (found)
                 ancestor = found;
         }
+        if (s_.TheirsIsCopy && ancestor == base)
+            ancestor = nullptr;
+        return Both(mine, theirs, ancestor);
+    }
+
+    // Both versions merged against their ancestor; a conflict's other
+    // version as a second note.
+    PairMerge Both(const TNoteRecord& mine, const TNoteRecord& theirs,
+                   const TNoteRecord* ancestor) const {
         bool conflict = false, theirsWon = false;
         PairMerge result{MergeNote(ancestor, mine, theirs, &conflict, &theirsWon), std::nullopt};
         if (conflict) {

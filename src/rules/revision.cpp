@@ -1,5 +1,6 @@
 #include "revision.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -108,4 +109,13 @@ TRevision RevisionFromText(QStringView text) {
     for (const auto& [id, count] : counts)
         r.Counts.append({id, count});
     return r;
+}
+
+QString CopyIdFrom(const QByteArray& machineId, const QString& hostName, unsigned user,
+                   const QString& dataFolder, const QString& runtimeFolder) {
+    QByteArray text = machineId.trimmed();
+    for (const QString& part : {hostName, QString::number(user), dataFolder, runtimeFolder})
+        text += '\n' + part.toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(8));
 }

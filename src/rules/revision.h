@@ -58,5 +58,11 @@ qint64 CountOf(const TRevision& r, const QString& copyId);
 QString RevisionText(const TRevision& r);
 TRevision RevisionFromText(QStringView text);
 
+// A copy id from what tells this copy of the program apart from every other
+// that may share the notes: the machine (its machine id and host name), the
+// user, the notes folder and the runtime folder (two copies on one folder on
+// one machine each have their own). The same inputs give the same id in every run.
+QString CopyIdFrom(const QByteArray& machineId, const QString& hostName, unsigned user,
+                   const QString& dataFolder, const QString& runtimeFolder);
 // Whether `id` can be a copy id: 8 lowercase hexadecimal digits.
 bool IsCopyId(QStringView id);

@@ -37,9 +37,10 @@ public:
     explicit TAutoSave(TakeState takeState, QObject* parent = nullptr);
     ~TAutoSave() override;
 
-    // Before the first save: the files as the run read them at start.
+    // Before the first save: the files as the run read them at start, and
+    // this copy's id in the notes' revisions (TSaveStateWriter::SetBase).
     void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
-                 const QHash<QString, FileStamp>& stamps);
+                 const QHash<QString, FileStamp>& stamps, const QString& copyId = {});
     // Before the first save: where the notes go while the data file cannot
     // take them (rescue.h); the failure's message names it.
     void KeepNotesIn(std::shared_ptr<TRescueFile> rescue);

@@ -61,6 +61,7 @@ struct Computer {
     QTemporaryDir dir;
     TSaveStateWriter writer;
     std::vector<TNoteRecord> shown;
+    TSettingsRecord settings;
     int merged = 0;
 
     Computer(const QString& copyId, const QByteArray& start) {
@@ -73,29 +74,31 @@ struct Computer {
         shown = WithoutRevisions(ReadNoteRecords(start).Notes);
         writer.OnMerged = [this](std::shared_ptr<const TMergedState> state) {
             shown = state->Notes;
+            settings = state->Settings;
             merged = state->Version;
         };
     }
-    QString Path() const { return dir.filePath("data.txt"); }
-    QByteArray Read() const {
-        QFile file(Path());
+    QString Path(const QString& name = "data.txt") const { return dir.filePath(name); }
+    QByteArray Read(const QString& name = "data.txt") const {
+        QFile file(Path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The synchroniser puts a file in place, by a rename as they do.
-    void Put(const QByteArray& bytes) {
-        QFile file(dir.filePath("incoming"));
+    void Put(const QByteArray& bytes, const QString& name = "data.txt") {
+        QFile file(Path("incoming"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        QVERIFY(::rename(QFile::encodeName(dir.filePath("incoming")).constData(),
-                         QFile::encodeName(Path()).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(Path("incoming")).constData(),
+                         QFile::encodeName(Path(name)).constData()) == 0);
     }
     QStringList Store(TSaveState::Purpose why = TSaveState::Purpose::Save) {
         TSaveState state;
         state.Why = why;
         state.DataFileName = Path();
-        state.SettingsFileName = dir.filePath("wrenpad.ini");
+        state.SettingsFileName = Path("wrenpad.ini");
         state.Notes = shown;
+        state.Settings = settings;
         state.Merged = merged;
         return writer.Write(state);
     }
@@ -250,6 +253,29 @@ private slots:
         QCOMPARE(b.Look(), QStringList());
         QCOMPARE(a.Read(), settled);
         QCOMPARE(b.Read(), settled);
+    }
+
+    // The settings too: one computer locks the notes while the other changes
+    // the grid; the file put back on the first was written before it saw the
+    // lock, and undoes nothing.
+    void settingsWrittenBeforeTheySawAChangeHereNeverUndoIt() {
+        const QByteArray start = DataFileContent({Note("m", "milk")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        QCOMPARE(a.Store(), QStringList());
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(b.Look(), QStringList());
+        a.settings.Lock = true;
+        QCOMPARE(a.Store(), QStringList());
+        b.settings.GridSize = 20;
+        QCOMPARE(b.Store(), QStringList());
+        a.Put(b.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(a.Look(), QStringList());
+        QVERIFY(a.settings.Lock);
+        QCOMPARE(a.settings.GridSize, 20);
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(b.Look(), QStringList());
+        QVERIFY(b.settings.Lock);
+        QCOMPARE(b.settings.GridSize, 20);
     }
 
     // Both computers change one note's text at once: both make the same

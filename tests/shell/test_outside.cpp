@@ -268,6 +268,77 @@ private slots:
         QCOMPARE(program->errors.size(), 2);
     }
 
+    // A sync service's conflict copy (here Syncthing's, also one that was
+    // there before the start): its notes come in at once, without deleting
+    // any; a note it holds differently is shown in both versions; once read,
+    // the copy may go without anything being lost.
+    void aSyncServicesConflictCopyIsTakenIn_data() {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("while running") << false;
+        QTest::newRow("there at the start") << true;
+    }
+    void aSyncServicesConflictCopyIsTakenIn() {
+        QFETCH(bool, beforeStart);
+        const QString copyName = "data.sync-conflict-20261231-170000-ABCDEF7.txt";
+        QByteArray copy =
+            Section(0, "aaaa", "A, there", 100) + Section(1, "dddd", "D, only there", 700);
+        Files files{{"data.txt", ThreeNotes}};
+        if (beforeStart)
+            files.append({copyName, copy});
+        Start(files);
+        if (!beforeStart)
+            WriteOutside(copyName, copy);
+        QVERIFY(WaitShown([&] { return HusenList->Count() == 5; }));
+        QCOMPARE(Text("bbbb"), QString("B"));
+        QCOMPARE(Text("cccc"), QString("C"));
+        QCOMPARE(Text("dddd"), QString("D, only there"));
+        QStringList texts;
+        for (int i = 0; i < HusenList->Count(); ++i)
+            texts << HusenList->GetNote(i)->Form->Lines.join('|');
+        QVERIFY2(texts.contains("A") && texts.contains("A, there"), qPrintable(texts.join(", ")));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains("both versions are now shown"),
+                 qPrintable(program->errors[0]));
+        // The service deletes its copy: nothing goes with it, and it is not read again.
+        QVERIFY(QFile::remove(program->Path(copyName)));
+        WriteOutside("data.txt", program->Read("data.txt") + "; touched\r\n");
+        QVERIFY(WaitForStore());
+        QCOMPARE(HusenList->Count(), 5);
+        QCOMPARE(NoteSections(Data()).size(), 5);
+    }
+
+    // Another program writes something that is no notes file over data.txt
+    // (binary garbage, or text without a section): the notes stay on
+    // screen, what the file held is kept beside it before the notes are
+    // written back, and one message names both files.
+    void aDamagedFileNeverEmptiesTheScreen_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QByteArray garbage(1 << 20, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919) % 251);
+        QTest::newRow("binary garbage") << garbage;
+        QTest::newRow("text without a section") << QByteArray("just some words\nand more\n");
+    }
+    void aDamagedFileNeverEmptiesTheScreen() {
+        QFETCH(QByteArray, damage);
+        Start({{"data.txt", ThreeNotes}});
+        WriteOutside("data.txt", damage);
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(HusenList->Count(), 3);
+        QCOMPARE(Text("aaaa"), QString("A"));
+        const QStringList kept = QDir(program->Path("")).entryList({"data.txt.damaged-*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(program->Read(kept[0]), damage);
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path("data.txt")) &&
+                     program->errors[0].contains(program->Path(kept[0])),
+                 qPrintable(program->errors[0]));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 3; }, 5000));
+        QCOMPARE(Data().ReadString("0", "text", ""), QString("A"));
+    }
+
     // The exit merges too: a change there just before it is kept with the
     // changes here; the same note changed on both sides is kept twice, the
     // version changed last (here) in the note and the other right after it,

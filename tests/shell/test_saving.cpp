@@ -244,7 +244,7 @@ private slots:
             break;
         }
         // Both files, whole, as the exit writes them.
-        QCOMPARE(settings.ReadSections(), QStringList{"Settings"});
+        QCOMPARE(NoteSections(settings), QStringList{"Settings"});
         for (const char* key : {"HusenSpace", "BorderWidth", "EnableGrid", "GridSize", "Lock"})
             QVERIFY2(settings.ReadInteger("Settings", key, -1) >= 0, key);
     }

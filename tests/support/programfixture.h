@@ -13,8 +13,8 @@
 
 class TIniFile;
 
-// The note sections of a data file, in their order: every section but the
-// bookkeeping one ("Sync") that the saves add.
+// The sections of a data file (or of the settings file), in their order: every
+// section but the bookkeeping one ("Sync") that the saves add.
 QStringList NoteSections(const TIniFile& data);
 
 class ProgramFixture {
