@@ -274,16 +274,22 @@ private slots:
         if (answer && asked) {
             // Taken in as another program's change that deletes nothing: the
             // notes of the failed run come back, and none of the file's goes.
+            // The note that differs here and there, with nothing to tell which
+            // came later, is not replaced silently: both versions are shown,
+            // and a message names the rescued copy.
             QTRY_VERIFY2_WITH_TIMEOUT(TextsShown().contains("typed in the failed run") &&
                                           TextsShown().contains("edited in the failed run"),
                                       qPrintable(TextsShown().join(" | ")), 5000);
+            QVERIFY2(TextsShown().contains("old"), qPrintable(TextsShown().join(" | ")));
             QTRY_VERIFY_WITH_TIMEOUT(
                 program->Read("data.txt").contains("text=typed in the failed run"), 5000);
+            QVERIFY(!program->errors.isEmpty());
+            QVERIFY2(program->errors[0].contains(rescue + ".old"), qPrintable(program->errors[0]));
         } else {
             QTest::qWait(200);
             QCOMPARE(TextsShown(), QStringList{"old"});
+            QVERIFY2(program->errors.isEmpty(), qPrintable(program->errors.join(" / ")));
         }
-        QVERIFY(program->errors.isEmpty());
 
         // Not offered again.
         bool askedAgain = false;
