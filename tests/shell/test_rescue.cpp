@@ -335,6 +335,8 @@ private slots:
         QVERIFY(WaitForStore());
         QCOMPARE(lastFailures, QStringList());
         QCOMPARE(ReadAll(copy), bytes);
+        QCOMPARE(QDir(program->Path("")).entryList({"data.txt.damaged-*"}),
+                 QStringList{QFileInfo(copy).fileName()});
         QVERIFY(program->Read("data.txt").contains("text=new"));
         QCOMPARE(DataFileDamage(program->Read("data.txt")), QString());
         QCOMPARE(program->errors.size(), 1);
