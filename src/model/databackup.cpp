@@ -2,6 +2,17 @@
 
 #include "atomicfile.h"
 
+#include <QFileInfo>
+
+QString DamagedCopyName(const QString& dataFileName, const QDateTime& at) {
+    const QString stem =
+        dataFileName + QStringLiteral(".damaged-") + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stem + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
 TDataBackup::TDataBackup(QString fileName, QByteArray bytes)
     : fileName_(std::move(fileName)), bytes_(std::move(bytes)) {}
 

@@ -4,12 +4,20 @@
 // drop them, so the file is kept once beside it, as "<data file>.bak", before
 // that save replaces it. An older backup is replaced. (For notes that could
 // not be shown, which are saved again, one is made only where none exists.)
+// A data file that is not a notes file at all is kept the same way, under a
+// name of its own (DamagedCopyName), whole.
 //
 // The saving thread and the save at exit both store it; it is stored once.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <mutex>
+
+// The name under which a data file that is not a notes file (DataFileDamage)
+// is kept beside it: "<data file>.damaged-<yyyyMMdd>-<HHmmss>" after `at`,
+// with "-2", "-3", ... after it when a file of that name exists.
+QString DamagedCopyName(const QString& dataFileName, const QDateTime& at);
 
 class TDataBackup {
 public:

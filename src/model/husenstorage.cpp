@@ -16,6 +16,7 @@
 #include "notesize.h"
 #include "windowstack.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
@@ -153,7 +154,16 @@ void THusenList::LoadNotes(const QString& fileName) {
             !IsBookkeepingSection(section))
             notLoaded << section;
     const QString backupName = fileName + QStringLiteral(".bak");
-    if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
+    // A file that is not a notes file (written over by another program, a
+    // disk fault) is loaded all the same, for what can be read of it; the
+    // first save would replace it, so it is kept whole under a name of its
+    // own first, which also keeps any sections that do not load.
+    const QString damage =
+        disk.outcome == FileRead::Outcome::Read ? DataFileDamage(disk.bytes) : QString();
+    if (!damage.isEmpty())
+        Backup = std::make_shared<TDataBackup>(
+            DamagedCopyName(fileName, QDateTime::currentDateTime()), disk.bytes);
+    else if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
         Backup = std::make_shared<TDataBackup>(backupName, disk.bytes);
     if (!notLoaded.isEmpty())
         std::fprintf(stderr,
@@ -163,15 +173,21 @@ void THusenList::LoadNotes(const QString& fileName) {
                      qUtf8Printable(fileName),
                      qUtf8Printable(notLoaded.join(QStringLiteral("], ["))),
                      qUtf8Printable(Backup->FileName()));
-    if (!failures.isEmpty()) {
-        QString message =
-            QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
-                .arg(fileName, failures.join(QLatin1Char('\n')));
+    // One message for both, naming the file and its copy once.
+    QStringList message;
+    if (!damage.isEmpty())
+        message << QStringLiteral("\"%1\" %2: it is not a notes file. The notes that could be "
+                                  "read from it are shown.")
+                       .arg(fileName, damage);
+    if (!failures.isEmpty())
+        message << QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
+                       .arg(fileName, failures.join(QLatin1Char('\n')));
+    if (!message.isEmpty()) {
         if (Backup)
-            message += QStringLiteral("\nThe file as it is now is kept as \"%1\" before it is "
+            message << QStringLiteral("The file as it is now is kept as \"%1\" before it is "
                                       "next saved.")
                            .arg(Backup->FileName());
-        ErrorBox::Show(message);
+        ErrorBox::Show(message.join(QLatin1Char('\n')));
     }
 }
 

@@ -478,8 +478,13 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
     merged->Notes = mine;
     try {
         WriteData(state, std::move(mine), *merged, notices);
+        if (OnDataStored && state.Why != TSaveState::Purpose::Check)
+            OnDataStored();
     } catch (const Exception& error) {
-        failures << error.Message();
+        failures << error.Message() +
+                        (OnDataNotStored
+                             ? OnDataNotStored(state.DataFileName, merged->Notes, error.Message())
+                             : QString());
     }
     Settle(merged->Notes);
     merged->Notes = WithoutRevisions(std::move(merged->Notes));

@@ -172,6 +172,15 @@ public:
     // that the state held (another program's change merged in), or has
     // something to tell.
     std::function<void(std::shared_ptr<const TMergedState>)> OnMerged;
+    // Called where Write runs when the data file could not be given the notes,
+    // with its name, the notes held here and the failure's message; what it
+    // returns ends that message (where the notes are kept instead, rescue.h).
+    std::function<QString(const QString& dataFileName, const std::vector<TNoteRecord>& notes,
+                          const QString& failure)>
+        OnDataNotStored;
+    // Called where Write runs when a save (or the exit) has the data file
+    // holding the notes.
+    std::function<void()> OnDataStored;
 
     // Another version of the notes to take in at the next store, from any
     // thread: a sync service's conflict copy of the data file, the rescue file

@@ -83,6 +83,8 @@ void TApplication::OnSignalReadable() {
     char buffer[16];
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
+    // Also after Exit, while its box is up: from now on no box waits.
+    endedBySignal_ = true;
     TakePendingInput();
     Terminate();
 }

@@ -51,6 +51,15 @@ public:
     // windows: a signal, a later start's request, the session manager.
     void TakePendingInput();
     bool Terminated() const { return terminated_; }
+    // The end came from a termination signal (SIGTERM, SIGHUP, SIGINT): a
+    // system that stops, a service manager or a terminal, which wait a few
+    // seconds and then kill. No one may be there to answer a box, so none
+    // waits from then on (errorbox.h).
+    bool EndedBySignal() const { return endedBySignal_; }
+    // What the program's end returns to whoever started it: 0 unless a form
+    // said otherwise (the notes could not all be written at the end).
+    int ExitStatus() const { return exitStatus_; }
+    void SetExitStatus(int status) { exitStatus_ = status; }
     // Destroys the forms, the last created first, each after its destroy
     // handler has run. Run does this at its end.
     void DestroyForms();
@@ -107,6 +116,8 @@ private:
     QList<OwnedForm> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool endedBySignal_ = false;
+    int exitStatus_ = 0;
     bool running_ = false;
     QList<QEventLoop*> modalLoops_;
     QSocketNotifier* signalNotifier_ = nullptr;

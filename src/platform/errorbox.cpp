@@ -4,6 +4,7 @@
 #include "errortext.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 ErrorBox::Recorder& CurrentRecorder() {
@@ -15,6 +16,13 @@ int showing = 0;
 void ShowBox(QMessageBox::Icon icon, const QString& message) {
     QString text = ErrorBoxText(message);
     QString caption = Application->Title();
+    // Whoever sent the signal waits a few seconds and then kills: a box would
+    // hold the end (and lose what the end still writes) until then.
+    if (Application->EndedBySignal()) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption.toLower()), qUtf8Printable(text));
+        std::fflush(stderr);
+        return;
+    }
     if (CurrentRecorder()) {
         CurrentRecorder()(caption, text);
         return;

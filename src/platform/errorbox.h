@@ -2,6 +2,8 @@
 // The error box: the message (with a full stop appended where it lacks one),
 // the application's title as caption, an error icon and one OK button.
 // Tests put a recorder in its place, so no test ever waits on a box.
+// Once a termination signal has ended the program (application.h), no box
+// waits: the message goes to standard error instead.
 
 #include <QString>
 #include <functional>

@@ -17,16 +17,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-constexpr int AnswerWaitMs = 5000;
-constexpr qint64 LongestRequest = 64;
-
 QString CanonicalFolder(const QString& folder) {
     QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     return canonical;
 }
+
+namespace {
+constexpr int AnswerWaitMs = 5000;
+constexpr qint64 LongestRequest = 64;
 
 // Only a copy run by this user is asked, never whatever else listens under
 // the name.

@@ -33,6 +33,11 @@
 class QLocalServer;
 class QLocalSocket;
 
+// The path by which a data folder's files outside it are named: with every
+// symbolic link resolved, so that each way to the folder names the same
+// files; as an absolute path when it cannot be resolved (it does not exist).
+QString CanonicalFolder(const QString& folder);
+
 class TInstanceLock {
 public:
     // `runtimeFolder`: this user's own folder on this machine, ready for use.

@@ -3,14 +3,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 
-namespace {
-QString Key(const QString& canonicalDataFolder) {
+QString DataFolderKey(const QString& canonicalDataFolder) {
     return QString::fromLatin1(
         QCryptographicHash::hash(canonicalDataFolder.toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(16));
 }
-} // namespace
 
 QString PrivateFolderProblem(const FolderFacts& facts, unsigned user) {
     if (!facts.exists)
@@ -44,9 +42,9 @@ QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdg
 }
 
 QString LockFileNameFor(const QString& canonicalDataFolder) {
-    return Key(canonicalDataFolder) + QStringLiteral(".lock");
+    return DataFolderKey(canonicalDataFolder) + QStringLiteral(".lock");
 }
 
 QString SocketNameFor(const QString& canonicalDataFolder) {
-    return Key(canonicalDataFolder) + QStringLiteral(".socket");
+    return DataFolderKey(canonicalDataFolder) + QStringLiteral(".socket");
 }

@@ -49,4 +49,7 @@ QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdg
 // Short, so that a socket path stays within its limit however deep the data
 // folder lies.
 QString LockFileNameFor(const QString& canonicalDataFolder);
+// The 16 hexadecimal digits that name a data folder's files kept outside it
+// (its lock and socket here, its rescue file in the state folder).
+QString DataFolderKey(const QString& canonicalDataFolder);
 QString SocketNameFor(const QString& canonicalDataFolder);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errorbox.h"
+#include "rescue.h"
 #include "timer.h"
 
 #include <QMetaObject>
@@ -53,6 +54,20 @@ TAutoSave::~TAutoSave() {
 void TAutoSave::SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
                         const QHash<QString, FileStamp>& stamps, const QString& copyId) {
     writer_.SetBase(data, settings, stamps, copyId);
+}
+
+void TAutoSave::KeepNotesIn(std::shared_ptr<TRescueFile> rescue) {
+    rescue_ = std::move(rescue);
+    if (!rescue_) {
+        writer_.OnDataNotStored = nullptr;
+        writer_.OnDataStored = nullptr;
+        return;
+    }
+    TRescueFile* file = rescue_.get();
+    writer_.OnDataNotStored =
+        [file](const QString& dataFileName, const std::vector<TNoteRecord>& notes,
+               const QString& failure) { return file->Keep(dataFileName, notes, failure); };
+    writer_.OnDataStored = [file] { file->Release(); };
 }
 
 void TAutoSave::Changed() {

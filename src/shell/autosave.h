@@ -14,6 +14,10 @@
 //
 // The exit stops it first, which waits for a store in flight; the exit then
 // writes the final state through WriteLast.
+//
+// Whenever a store leaves the notes out of the data file, they are kept in the
+// rescue file (rescue.h), and the message says where; once a save has stored
+// them there, the rescue file goes.
 
 #include "savequeue.h"
 #include "saveschedule.h"
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class TRescueFile;
 class TTimer;
 
 class TAutoSave : public QObject {
@@ -36,6 +41,9 @@ public:
     // this copy's id in the notes' revisions (TSaveStateWriter::SetBase).
     void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
                  const QHash<QString, FileStamp>& stamps, const QString& copyId = {});
+    // Before the first save: where the notes go while the data file cannot
+    // take them (rescue.h); the failure's message names it.
+    void KeepNotesIn(std::shared_ptr<TRescueFile> rescue);
 
     void Changed();
     // A step of a change that goes on (a drag): see SaveSchedule::Changing.
@@ -77,6 +85,7 @@ private:
     bool last_ = false;                 // WriteLast runs: merged states are not shown
     QString lastNotice_;                // the notice of WriteLast
     std::unique_ptr<QObject> receiver_; // on this thread; merged states reach it queued
-    TSaveStateWriter writer_;           // used on the saving thread only, until WriteLast
-    SaveQueue queue_;                   // last: its thread ends before the writer goes
+    std::shared_ptr<TRescueFile> rescue_;
+    TSaveStateWriter writer_; // used on the saving thread only, until WriteLast
+    SaveQueue queue_;         // last: its thread ends before the writer goes
 };

@@ -13,6 +13,7 @@
 #include "memoouter.h"
 #include "mouse.h"
 #include "newnoteplace.h"
+#include "rescue.h"
 #include "screen.h"
 #include "sysutils.h"
 #include "windowstack.h"
@@ -159,6 +160,9 @@ TSaveState TFormMain::TakeSaveState() const {
 void TFormMain::FormCreate() {
     HusenList = new THusenList();
     AutoSave = new TAutoSave([this] { return TakeSaveState(); }, this);
+    // While the data file cannot take the notes, they are kept here.
+    Rescue = std::make_shared<TRescueFile>(Application->DataFolder());
+    AutoSave->KeepNotesIn(Rescue);
     HusenList->OnChanged = [this] {
         if (AutoSave)
             AutoSave->Changed();
@@ -207,6 +211,9 @@ void TFormMain::FormCreate() {
     // Conflict copies that a sync service made while the program was not running.
     ReadSyncConflictCopies();
     WaitForTray();
+    // Once the program runs (its tray icon there): the notes that an earlier
+    // run could not save.
+    Application->Post(this, [this] { OfferRescue(); });
 }
 
 void TFormMain::FormDestroy() {
@@ -235,8 +242,13 @@ void TFormMain::FormDestroy() {
     HusenList = nullptr;
     if (!notice.isEmpty())
         ErrorBox::ShowNotice(notice);
-    if (!failures.isEmpty())
+    if (!failures.isEmpty()) {
+        // What the run changed is not all in its files (the notes are in the
+        // rescue file, the message says where): whoever started the program
+        // learns it from its status as well.
+        Application->SetExitStatus(1);
         throw EFCreateError(failures.join(QLatin1Char('\n')));
+    }
 }
 
 void TFormMain::ActionNewExecute() {

@@ -27,6 +27,7 @@
 #include <optional>
 
 class TFileWatch;
+class TRescueFile;
 
 class TFormNotes;
 
@@ -80,6 +81,13 @@ public:
     TAutoSave* AutoSave = nullptr;
     // What a save keeps, taken now.
     TSaveState TakeSaveState() const;
+    // Where the notes go while the data file cannot take them.
+    std::shared_ptr<TRescueFile> Rescue;
+    // The notes that an earlier run kept in the rescue file, when the data
+    // file has not been written since: the user is asked whether to take
+    // them in, as another program's change that deletes nothing
+    // (rescueoffer.cpp).
+    void OfferRescue();
 
     // Other programs' changes to the files (outsidechanges.cpp): the watch of
     // the data folder, and showing what a save merged in.

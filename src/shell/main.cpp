@@ -62,5 +62,5 @@ int main(int argc, char* argv[]) {
     if (plan.lock)
         plan.lock->StopListening();
     // The lock goes when `plan` does, after the forms have written their files.
-    return 0;
+    return Application->ExitStatus();
 }

@@ -1,7 +1,8 @@
 # The ways out of the program, each once from start to end: Exit from the tray
 # menu, SIGTERM, and an Exit whose save fails (a read-only data.txt). The
 # first two end with status 0 and both files written; the failing save is
-# reported in an error box, and data.txt keeps what it held. Then Exit and
+# reported in an error box, data.txt keeps what it held, the notes are kept in
+# the rescue file and the status is not 0. Then Exit and
 # SIGTERM again, each while the editor is open: the typed text is kept. In the sanitizer
 # build the program is built with AddressSanitizer and UndefinedBehaviorSanitizer
 # and checked for leaks at its end: any report of theirs fails the test.
@@ -55,10 +56,11 @@ no_sanitizer_report "SIGTERM"
 check_files "SIGTERM" 1
 note "SIGTERM: status 0, both files written"
 
-# --- Exit with a read-only data.txt: the save fails, an error box says so
-# (each box is answered with Return until the program has ended), and the
-# files keep what they held. Root writes to read-only files, so the program
-# then runs without that power.
+# --- Exit after a change that cannot be saved (a read-only data.txt): the
+# save fails and an error box says so; so does the exit (each box is answered
+# with Return until the program has ended). The files keep what they held,
+# the notes are kept in the rescue file, and the status is not 0. Root writes
+# to read-only files, so the program then runs without that power.
 cp "$E2E_APP/data.txt" "$E2E_TMP/data-before.txt"
 cp "$E2E_APP/wrenpad.ini" "$E2E_TMP/ini-before.txt"
 chmod a-w "$E2E_APP/data.txt"
@@ -66,9 +68,33 @@ chmod a-w "$E2E_APP/data.txt"
 e2e_start_program
 E2E_LAUNCH=""
 e2e_wait_for "the stored notes" count_notes 2
+# The error box: a window of the program titled as the program, wider than the tray icon.
+error_box() {
+  local w
+  for w in $(e2e_windows Wrenpad); do
+    set -- $(e2e_geometry "$w")
+    [ "$3" -gt 60 ] && { echo "$w"; return 0; }
+  done
+  return 0
+}
+box_shown() { [ -n "$(error_box)" ]; }
+no_box() { [ -z "$(error_box)" ]; }
+editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
+xdotool mousemove 310 315
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+e2e_wait_for "the editor" editor_open
+editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+sleep 0.3
+xdotool key ctrl+End
+xdotool type --delay 30 " not saved"
+set -- $(e2e_geometry "$editor")
+xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+e2e_wait_for "an error box about the failed save" box_shown
+xdotool windowactivate --sync "$(error_box)" key Return 2>/dev/null || true
+e2e_wait_for "the error box to close" no_box
 e2e_choose_menu_item 7
-error_box() { e2e_windows Wrenpad | head -n1; }
-e2e_wait_for "an error box about the failed save" error_box >/dev/null
+e2e_wait_for "an error box about the failed save at exit" box_shown
 deadline=$(($(e2e_now_ms) + 20000))
 while kill -0 "$WRENPAD_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
   box=$(error_box)
@@ -76,12 +102,18 @@ while kill -0 "$WRENPAD_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ];
   sleep 0.3
 done
 status=0; e2e_wait_exit || status=$?
+[ $status != 0 ] || fail "a failing save at exit ended the program with status 0"
 no_sanitizer_report "a failing save at exit"
-note "a failing save at exit: an error box showed; the program ended with status $status"
+note "a failing save at exit: error boxes showed; the program ended with status $status"
 chmod u+w "$E2E_APP/data.txt"
 cmp -s "$E2E_TMP/data-before.txt" "$E2E_APP/data.txt" || fail "the read-only data.txt changed: $(cat "$E2E_APP/data.txt")"
 tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'Lock=1' || fail "wrenpad.ini lost Lock=1: $(cat "$E2E_APP/wrenpad.ini")"
-note "a failing save at exit: data.txt and wrenpad.ini keep what they held"
+rescue=("$XDG_STATE_HOME"/wrenpad/*.rescue)
+tr -d '\r' <"${rescue[0]}" | grep -qx 'text=second not saved' ||
+  fail "the rescue file lacks the change: $(cat "${rescue[0]}" 2>&1)"
+note "a failing save at exit: data.txt and wrenpad.ini keep what they held, the rescue file the change"
+# Not offered at the starts below (rescue.sh tests the offer).
+rm -rf "$XDG_STATE_HOME"
 
 # --- Exit and SIGTERM while the editor is open: what was typed is kept, as Ok
 # keeps it, in the files written at the end

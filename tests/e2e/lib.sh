@@ -24,6 +24,9 @@ E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
 # program keeps its lock and hand-over socket there.
 export XDG_RUNTIME_DIR="$E2E_TMP/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A state folder of the test's own: the notes of a save that fails are kept
+# there (never in the home of whoever runs the tests).
+export XDG_STATE_HOME="$E2E_TMP/state"
 E2E_PIDS=()
 WRENPAD_PID=""
 

@@ -29,6 +29,10 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, T
         file.open(QIODevice::WriteOnly);
         file.write(content);
     }
+    // Never the user's own: a test's failing saves keep their notes there.
+    hadStateHome_ = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    savedStateHome_ = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir_.path()));
     if (beforeStart)
         beforeStart(dir_.path());
     if (!Application)
@@ -56,6 +60,10 @@ ProgramFixture::~ProgramFixture() {
     ModalSeam::AnswerNext(nullptr);
     DialogSeam::Clear();
     TraySeam::SetAvailable(std::nullopt);
+    if (hadStateHome_)
+        qputenv("XDG_STATE_HOME", savedStateHome_);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 void ProgramFixture::Exit() {

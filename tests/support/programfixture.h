@@ -30,6 +30,9 @@ public:
     ~ProgramFixture();
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
+    // The user's state folder of the run ($XDG_STATE_HOME), a temporary one
+    // of its own (set before `beforeStart` is called), where the rescue file lives.
+    QString StateHome() const { return stateDir_.path(); }
     QString ExeName() const { return Path(QStringLiteral("wrenpad")); }
     QByteArray Read(const QString& name) const;
     // Destroys the forms as the program's end does (writes the files).
@@ -39,5 +42,8 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir stateDir_;
+    QByteArray savedStateHome_;
+    bool hadStateHome_ = false;
     bool exited_ = false;
 };
