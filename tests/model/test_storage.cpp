@@ -412,6 +412,16 @@ private slots:
         QTest::newRow("far out, in hex and decimal")
             << QByteArray("HusenSpace=$FFFFFFFF\nBorderWidth=2147483647\nGridSize=-2147483648\n")
             << QList<int>{0, 1000, 0};
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("HusenSpace=99999999999\nBorderWidth=-99999999999\n"
+                          "GridSize=99999999999999999999999\n")
+            << QList<int>{100, 0, 1000};
+        QTest::newRow("just beyond 32 bits")
+            << QByteArray("HusenSpace=-2147483649\nBorderWidth=2147483648\nGridSize=-0\n")
+            << QList<int>{0, 1000, 0};
+        QTest::newRow("not numbers keep the defaults")
+            << QByteArray("HusenSpace=99999999999x\nBorderWidth=1e12\nGridSize=$123456789\n")
+            << QList<int>{5, 5, 10};
     }
     void settingsOutsideTheirRange() {
         QFETCH(QByteArray, stored);
