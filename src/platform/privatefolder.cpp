@@ -85,20 +85,25 @@ FolderFacts LookAtFolder(const QString& path) {
     return facts;
 }
 
-RuntimeFolder OpenRuntimeFolder(bool make) {
-    const unsigned user = ::geteuid();
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString temp = QDir::tempPath();
+namespace {
+// Makes `path` when `make` is true and looks at it: whether it is a private
+// folder of `user`'s.
+RuntimeFolder Open(const QString& path, bool make, unsigned user, bool makeLevels) {
     RuntimeFolder folder;
-    folder.path =
-        ChooseRuntimeFolder(xdg, LookAtFolder(xdg), temp, user,
-                            OnNetworkShare(temp) ? QSysInfo::machineHostName() : QString());
-    const QByteArray path = QFile::encodeName(folder.path);
+    folder.path = path;
+    const QByteArray encoded = QFile::encodeName(folder.path);
     if (make) {
-        if (::mkdir(path.constData(), 0700) == 0) {
+        if (makeLevels) {
+            const QString problem = MakeMissingLevels(QFileInfo(path).path());
+            if (!problem.isEmpty()) {
+                folder.problem = QStringLiteral("cannot be made (%1)").arg(problem);
+                return folder;
+            }
+        }
+        if (::mkdir(encoded.constData(), 0700) == 0) {
             // Made by this call, so ours: a strict umask must not leave it
             // unusable to its owner.
-            ::chmod(path.constData(), 0700);
+            ::chmod(encoded.constData(), 0700);
         } else if (errno != EEXIST) {
             folder.problem = QStringLiteral("cannot be made (%1)").arg(ErrnoText(errno));
             return folder;
@@ -108,5 +113,34 @@ RuntimeFolder OpenRuntimeFolder(bool make) {
     folder.exists = facts.exists;
     if (facts.exists || make)
         folder.problem = PrivateFolderProblem(facts, user);
+    return folder;
+}
+} // namespace
+
+RuntimeFolder OpenRuntimeFolder(bool make) {
+    const unsigned user = ::geteuid();
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString temp = QDir::tempPath();
+    const QString chosen =
+        ChooseRuntimeFolder(xdg, LookAtFolder(xdg), temp, user,
+                            OnNetworkShare(temp) ? QSysInfo::machineHostName() : QString());
+    RuntimeFolder folder = Open(chosen, make, user, false);
+    // The session's own folder is never taken; a name in the temporary
+    // folder may be, by anyone, before the first start. Then the folder in
+    // the user's own cache is used, by this start and every later one that
+    // finds the name taken, so that they still find each other. (A later
+    // start that finds no folder there at all looks there too: the name may
+    // have been taken and cleared again since.)
+    const bool inTemporaryFolder = chosen != QDir::cleanPath(xdg) + QStringLiteral("/wrenpad");
+    if (inTemporaryFolder && (!folder.problem.isEmpty() || (!make && !folder.exists))) {
+        const QString fallback = FallbackRuntimeFolder(
+            qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath(), QSysInfo::machineHostName());
+        RuntimeFolder own = Open(fallback, make && !folder.problem.isEmpty(), user, true);
+        if (!folder.problem.isEmpty() || own.exists) {
+            own.passedOver = folder.path;
+            own.passedOverProblem = folder.problem;
+            return own;
+        }
+    }
     return folder;
 }

@@ -27,10 +27,15 @@ struct RuntimeFolder {
     QString path;        // chosen by ChooseRuntimeFolder from the environment
     bool exists = false; // false only when it was not to be made
     QString problem;     // why it must not be used, to follow the path; empty when usable
+    // When the temporary folder's name was taken and the fallback
+    // (FallbackRuntimeFolder) is `path`: that name, and what is wrong with it.
+    QString passedOver;
+    QString passedOverProblem;
 };
 
 // Chooses this user's runtime folder and, when `make` is true, makes it with
-// mode 700 if it is missing. A later start that only asks a running copy to do
-// something (--quit) makes nothing: it passes false, and a missing folder
-// means that no copy runs.
+// mode 700 if it is missing (the fallback with each missing level of its path
+// 700 too). A later start that only asks a running copy to do something
+// (--quit) makes nothing: it passes false, and a missing folder means that no
+// copy runs.
 RuntimeFolder OpenRuntimeFolder(bool make);

@@ -128,14 +128,29 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
 
     std::unique_ptr<TInstanceLock> lock;
     RuntimeFolder runtime = OpenRuntimeFolder(true);
-    if (!runtime.problem.isEmpty()) {
+    if (!runtime.passedOverProblem.isEmpty()) {
+        // Told every start: someone else has the name in the temporary
+        // folder, which the user may want to look into.
+        if (runtime.problem.isEmpty())
+            Print(stderr,
+                  QStringLiteral("%1: \"%2\" %3; this copy keeps its lock in \"%4\" "
+                                 "instead, where later starts find it")
+                      .arg(program, runtime.passedOver, runtime.passedOverProblem, runtime.path));
+        else
+            Print(stderr, QStringLiteral("%1: \"%2\" %3, and \"%4\" %5; this copy runs, but a "
+                                         "later start on this folder will not find it (set "
+                                         "XDG_RUNTIME_DIR to a folder of your own)")
+                              .arg(program, runtime.passedOver, runtime.passedOverProblem,
+                                   runtime.path, runtime.problem));
+    } else if (!runtime.problem.isEmpty()) {
         // Someone else may have made the folder first, where the temporary
         // folder is shared: it is not used, and nothing waits for it.
         Print(stderr, QStringLiteral("%1: \"%2\" %3; this copy runs, but a later start on this "
                                      "folder will not find it (remove it, or set XDG_RUNTIME_DIR "
                                      "to a folder of your own)")
                           .arg(program, runtime.path, runtime.problem));
-    } else {
+    }
+    if (runtime.problem.isEmpty()) {
         lock = std::make_unique<TInstanceLock>(folder.folder, runtime.path);
         QString text;
         switch (lock->TakeOrHandOver(RequestWord(line.request), &text)) {
