@@ -1,5 +1,7 @@
 #include "privatefolder.h"
 
+#include "filestamp.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -48,6 +51,36 @@ QString PrepareFolder(const QString& folder) {
     if (!probe.open())
         return probe.errorString();
     return QString();
+}
+
+QString StateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = QDir::isAbsolutePath(state)
+                             ? QDir::cleanPath(state)
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/wrenpad");
+}
+
+bool RememberOnce(const QString& name, const QString& line) {
+    const QString folder = StateFolder();
+    if (!MakeMissingLevels(folder).isEmpty() ||
+        !PrivateFolderProblem(LookAtFolder(folder), ::geteuid()).isEmpty())
+        return true;
+    const QString fileName = folder + QLatin1Char('/') + name;
+    const FileRead read = ReadWholeFile(fileName);
+    if (read.outcome == FileRead::Outcome::Read &&
+        QString::fromUtf8(read.bytes).split(QLatin1Char('\n')).contains(line))
+        return false;
+    // Appended: each line is short, and a line half written reads as no line.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        (void)written;
+        ::close(fd);
+    }
+    return true;
 }
 
 bool OnNetworkShare(const QString& path) {

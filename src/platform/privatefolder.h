@@ -12,6 +12,17 @@
 
 #include <QString>
 
+// This user's folder for what the program remembers between runs on this
+// machine: $XDG_STATE_HOME/wrenpad when that is absolute, otherwise
+// ~/.local/state/wrenpad.
+QString StateFolder();
+
+// Keeps `line` in the file `name` of the state folder, unless it is there
+// already; true when it was not (so that something is told once). The folder is
+// made with mode 700 and must be a private folder of this user's, the file is
+// made 600. Where it cannot be kept, true: better told again than never.
+bool RememberOnce(const QString& name, const QString& line);
+
 // Empty when the folder is ready; otherwise why it cannot be used, such as
 // "Permission denied" or "it is a file, not a folder".
 QString PrepareFolder(const QString& folder);

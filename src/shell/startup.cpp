@@ -3,12 +3,14 @@
 #include "application.h"
 #include "formmain.h"
 #include "privatefolder.h"
+#include "writablefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 QString ProgramName(const QStringList& arguments) {
@@ -126,6 +128,21 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
         return EndWith(1);
     }
 
+    // A folder that others can write: said at every start, and shown in a
+    // box the first time for that folder and mode.
+    QString notice;
+    struct stat folderInfo;
+    if (::stat(QFile::encodeName(folder.folder).constData(), &folderInfo) == 0) {
+        const unsigned mode = folderInfo.st_mode & 07777;
+        const QString warning = WritableFolderWarning(QDir::cleanPath(folder.folder), mode);
+        if (!warning.isEmpty()) {
+            Print(stderr, QStringLiteral("%1: %2").arg(program, warning));
+            if (RememberOnce(QStringLiteral("writable-folders"),
+                             WritableFolderNoticeLine(QDir::cleanPath(folder.folder), mode)))
+                notice = warning;
+        }
+    }
+
     std::unique_ptr<TInstanceLock> lock;
     RuntimeFolder runtime = OpenRuntimeFolder(true);
     if (!runtime.passedOverProblem.isEmpty()) {
@@ -187,6 +204,7 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     if (!line.dataDir.isEmpty())
         plan.dataFolderArguments = QStringList{QStringLiteral("--data-dir"), folder.folder};
     plan.lock = std::move(lock);
+    plan.notice = notice;
     return plan;
 }
 
