@@ -198,7 +198,15 @@ void THusenList::SaveNotes(const QString& fileName) {
 // (a hand-edited file) is read as the nearest bound, which the next save
 // writes back.
 void THusenList::LoadSettings(const QString& fileName) {
-    const TSettingsRecord settings = ReadSettingsRecord(TIniFile(fileName));
+    const FileRead disk = ReadWholeFile(fileName);
+    // Something another user or program put in the file's place (a pipe, a
+    // folder, a link of theirs): said, and the settings are the defaults.
+    if (disk.outcome == FileRead::Outcome::NotAFile)
+        ErrorBox::Show(QStringLiteral("Cannot read the settings in \"%1\": it %2.\nThe settings "
+                                      "are the defaults; a save puts a settings file of yours in "
+                                      "its place where it can.")
+                           .arg(fileName, disk.reason));
+    const TSettingsRecord settings = ReadSettingsRecord(TIniFile(fileName, disk.bytes));
     HusenSpace = settings.HusenSpace;
     BorderWidth = settings.BorderWidth;
     EnableGrid = settings.EnableGrid;

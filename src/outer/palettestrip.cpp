@@ -7,6 +7,7 @@
 #include "application.h"
 #include "atomicfile.h"
 #include "colorname.h"
+#include "errorbox.h"
 #include "errors.h"
 #include "formmain.h"
 #include "husen.h"
@@ -59,9 +60,15 @@ TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) 
 void TFormOuterTop::FormCreate() {
     TFormOuterLeft::FormCreate();
     QString fileName = FormMain->PaletteFileName();
-    if (LookAtName(fileName).kind == NameEntry::Kind::Missing)
-        CreatePaletteFile(fileName);
-    ReadPalette();
+    try {
+        if (LookAtName(fileName).kind == NameEntry::Kind::Missing)
+            CreatePaletteFile(fileName);
+        ReadPalette();
+    } catch (const Exception& error) {
+        // Told once the program runs: a box now would run the message loop
+        // while the forms created after this one do not exist yet.
+        Application->Post(this, [message = error.Message()] { ErrorBox::Show(message); });
+    }
 }
 
 // Also when another program has changed the file: the strip then shows the

@@ -308,13 +308,20 @@ Target TargetOf(const QString& fileName, bool followOwnLinks) {
     case NameEntry::Kind::Unknown:
         ThrowCannotWrite(fileName, QStringLiteral("it ") + NameEntryText(target.entry));
     case NameEntry::Kind::RegularFile:
+        target.keepMode = target.entry.mode & 07777;
         // A file the user made read-only stays as it is, although the
         // rename would replace it: only the folder's permissions govern a
         // rename.
         if (::faccessat(AT_FDCWD, target.encoded.constData(), W_OK, AT_EACCESS) != 0) {
-            ThrowCannotWrite(fileName, errno);
+            // One of another user's, in a folder that others can write (put
+            // there in the user's file's place): no choice of the user's,
+            // and left in place it would stop every later save. It is
+            // replaced as a name by a file of the user's own.
+            if (errno != EACCES || target.entry.owner == ::geteuid()) {
+                ThrowCannotWrite(fileName, errno);
+            }
+            *target.keepMode |= S_IRUSR | S_IWUSR;
         }
-        target.keepMode = target.entry.mode & 07777;
         break;
     case NameEntry::Kind::Missing:
     case NameEntry::Kind::NamedPipe:

@@ -22,7 +22,9 @@ bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name);
 // folder, a socket or a device in the file's place is an error naming the
 // file and what it is. An existing target keeps its permission bits; one the
 // user cannot write to is not replaced. `written`, when given, receives the
-// stamp of the new file.
+// stamp of the new file. (A file of another user's that the user cannot write
+// is replaced all the same, as a name: in a folder others can write, it stands
+// where the user's file stood, and left in place it would stop every save.)
 //
 // The temporary file is made by this call (O_CREAT | O_EXCL | O_NOFOLLOW: no
 // name that is taken, no link), and after the rename the name must hold that
