@@ -6,8 +6,8 @@ QString Octal(unsigned mode) {
 }
 } // namespace
 
-QString WritableFolderWarning(const QString& folder, unsigned mode) {
-    const bool group = (mode & 020) != 0, others = (mode & 002) != 0;
+QString WritableFolderWarning(const QString& folder, unsigned mode, bool privateGroup) {
+    const bool group = (mode & 020) != 0 && !privateGroup, others = (mode & 002) != 0;
     if (!group && !others)
         return {};
     const QString who = others ? QStringLiteral("every user of this computer")

@@ -9,8 +9,11 @@
 #include <QString>
 
 // What the user is told of `folder` with permission bits `mode` (07777);
-// empty when only its owner may write in it.
-QString WritableFolderWarning(const QString& folder, unsigned mode);
+// empty when only its owner may write in it. `privateGroup`: the folder's
+// group is its owner's own (a user private group, as Debian and Ubuntu make
+// for each user, whose umask 002 makes new folders group-writable), with
+// nobody else in it: its write bit lets nobody else in.
+QString WritableFolderWarning(const QString& folder, unsigned mode, bool privateGroup = false);
 
 // The line that remembers that the user was told of this folder with this
 // mode ("<mode in octal> <folder>"): a new mode is told again.

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -26,6 +29,16 @@ void Print(std::FILE* stream, const QString& text) {
         bytes += '\n';
     std::fputs(bytes.constData(), stream);
     std::fflush(stream);
+}
+
+// Whether the group of a file is its owner's private group: the owner's
+// primary group, named as the owner, with no other member listed.
+bool GroupOfOwnerOnly(const struct stat& info) {
+    const passwd* owner = ::getpwuid(info.st_uid);
+    const group* group = ::getgrgid(info.st_gid);
+    return owner && group && owner->pw_gid == info.st_gid &&
+           std::strcmp(owner->pw_name, group->gr_name) == 0 &&
+           (!group->gr_mem || !group->gr_mem[0]);
 }
 
 StartPlan EndWith(int status) {
@@ -134,7 +147,8 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     struct stat folderInfo;
     if (::stat(QFile::encodeName(folder.folder).constData(), &folderInfo) == 0) {
         const unsigned mode = folderInfo.st_mode & 07777;
-        const QString warning = WritableFolderWarning(QDir::cleanPath(folder.folder), mode);
+        const QString warning = WritableFolderWarning(QDir::cleanPath(folder.folder), mode,
+                                                      GroupOfOwnerOnly(folderInfo));
         if (!warning.isEmpty()) {
             Print(stderr, QStringLiteral("%1: %2").arg(program, warning));
             if (RememberOnce(QStringLiteral("writable-folders"),

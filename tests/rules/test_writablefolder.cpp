@@ -11,6 +11,7 @@ class TestWritableFolder : public QObject {
 private slots:
     void warning_data() {
         QTest::addColumn<unsigned>("mode");
+        QTest::addColumn<bool>("privateGroup");
         QTest::addColumn<QString>("starts"); // empty: nothing is told
         QTest::addColumn<bool>("stickyAdvice");
         const QString group = QStringLiteral(
@@ -19,20 +20,28 @@ private slots:
         const QString all = QStringLiteral(
             "The notes folder \"/srv/team\" can be written by other users (mode %1: every user "
             "of this computer may add files to it");
-        QTest::newRow("the owner's only") << 0700u << QString() << false;
-        QTest::newRow("readable by all") << 0755u << QString() << false;
-        QTest::newRow("set-group-ID, group may read") << 02750u << QString() << false;
-        QTest::newRow("group-writable, set-group-ID") << 02770u << group.arg("2770") << true;
-        QTest::newRow("group-writable") << 0770u << group.arg("0770") << true;
-        QTest::newRow("group-writable with the sticky bit") << 03770u << group.arg("3770") << false;
-        QTest::newRow("writable by all") << 0777u << all.arg("0777") << true;
-        QTest::newRow("writable by all, sticky, as /tmp") << 01777u << all.arg("1777") << false;
+        QTest::newRow("the owner's only") << 0700u << false << QString() << false;
+        QTest::newRow("readable by all") << 0755u << false << QString() << false;
+        QTest::newRow("set-group-ID, group may read") << 02750u << false << QString() << false;
+        QTest::newRow("group-writable, set-group-ID")
+            << 02770u << false << group.arg("2770") << true;
+        QTest::newRow("group-writable") << 0770u << false << group.arg("0770") << true;
+        QTest::newRow("group-writable with the sticky bit")
+            << 03770u << false << group.arg("3770") << false;
+        QTest::newRow("writable by all") << 0777u << false << all.arg("0777") << true;
+        QTest::newRow("group-writable, the owner's private group")
+            << 0775u << true << QString() << false;
+        QTest::newRow("writable by all, the owner's private group")
+            << 0777u << true << all.arg("0777") << true;
+        QTest::newRow("writable by all, sticky, as /tmp")
+            << 01777u << false << all.arg("1777") << false;
     }
     void warning() {
         QFETCH(unsigned, mode);
+        QFETCH(bool, privateGroup);
         QFETCH(QString, starts);
         QFETCH(bool, stickyAdvice);
-        const QString text = WritableFolderWarning("/srv/team", mode);
+        const QString text = WritableFolderWarning("/srv/team", mode, privateGroup);
         if (starts.isEmpty()) {
             QCOMPARE(text, QString());
             return;
