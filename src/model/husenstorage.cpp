@@ -154,7 +154,8 @@ void THusenList::LoadNotes(const QString& fileName) {
     // copy, which may hold the sections that an earlier run could not load.
     QStringList notLoaded;
     for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section) && !loaded.contains(section.toLower()))
+        if (ini.SectionExists(section) && !loaded.contains(section.toLower()) &&
+            !IsBookkeepingSection(section))
             notLoaded << section;
     const QString backupName = fileName + QStringLiteral(".bak");
     if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))

@@ -20,6 +20,14 @@
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 const QString IdKey = QStringLiteral("id");
+const QString RevKey = QStringLiteral("rev");
+const QString SyncSection = QStringLiteral("Sync");
+const QString SeenKey = QStringLiteral("Seen");
+// How many times a store merges a file that another program put in its way
+// before it leaves the rest to the next store.
+constexpr int StoreRounds = 4;
+// Versions of one note kept for finding common ancestors.
+constexpr size_t VersionsKept = 12;
 
 // A note as a new note window is before a section is read into it.
 TNoteRecord NewNote() {
@@ -55,10 +63,10 @@ QString NoteNames(const std::vector<TNoteRecord>& conflicts,
 }
 
 // Keeps `bytes` beside the data file under a name no file has yet:
-// "<data file>.conflict-<date>-<time>", with "-2", "-3", ... after it when a
+// "<data file>.<kind>-<date>-<time>", with "-2", "-3", ... after it when a
 // copy of the same second exists. Returns its name.
-QString KeepCopy(const QString& dataFileName, const QByteArray& bytes) {
-    const QString stem = dataFileName + QStringLiteral(".conflict-") +
+QString KeepCopy(const QString& dataFileName, const QByteArray& bytes, const QString& kind) {
+    const QString stem = dataFileName + QLatin1Char('.') + kind + QLatin1Char('-') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = stem;
     for (int n = 2; QFileInfo::exists(name); ++n)
@@ -88,15 +96,30 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
         ini.WriteString(section, QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
     if (!note.Id.isEmpty())
         ini.WriteString(section, IdKey, note.Id);
+    if (!note.Rev.Empty())
+        ini.WriteString(section, RevKey, RevisionText(note.Rev));
     for (const auto& [key, value] : note.Extra)
         ini.WriteString(section, key, value);
 }
 
-QByteArray DataFileContent(const std::vector<TNoteRecord>& notes) {
+QByteArray DataFileContent(const std::vector<TNoteRecord>& notes,
+                           const std::optional<TRevision>& seen) {
     TIniFile ini(QString(), TIniFile::Mode::Fresh);
     for (size_t n = 0; n < notes.size(); ++n)
         WriteNoteRecord(ini, QString::number(n), notes[n]);
+    if (seen && !seen->Empty())
+        ini.WriteString(SyncSection, SeenKey, RevisionText(*seen));
     return ini.Content();
+}
+
+bool IsBookkeepingSection(const QString& section) {
+    return section.compare(SyncSection, Qt::CaseInsensitive) == 0;
+}
+
+std::vector<TNoteRecord> WithoutRevisions(std::vector<TNoteRecord> notes) {
+    for (TNoteRecord& note : notes)
+        note.Rev = {};
+    return notes;
 }
 
 TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
@@ -105,6 +128,7 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     int x = -1, y = -1, w = -1, h = -1, color = -1, alpha = -1, fontSize = -1;
     bool antiAlias = false;
     QString fontName, text, id;
+    TRevision rev;
     // Notes of a file written before the times were kept count as the oldest.
     qint64 changedAt = 0;
     TNoteExtraKeys extra;
@@ -134,6 +158,8 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
             antiAlias = TryStrToInt(value).value_or(0) != 0;
         else if (is(QLatin1String("id")))
             id = value.trimmed().toString();
+        else if (is(QLatin1String("rev")))
+            rev = RevisionFromText(value);
         else if (is(QLatin1String("changed")))
             changedAt = ChangeTimeFromText(value.toString());
         else
@@ -164,6 +190,7 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     note.AntiAlias = antiAlias;
     note.ChangedAt = changedAt;
     note.Extra = std::move(extra);
+    note.Rev = rev;
     return note;
 }
 
@@ -182,8 +209,11 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes) {
         stored.Notes.push_back(std::move(note));
     }
     for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section) && !loaded.contains(section.toLower()))
+        if (ini.SectionExists(section) && !loaded.contains(section.toLower()) &&
+            !IsBookkeepingSection(section))
             stored.NotLoaded << section;
+    if (ini.SectionExists(SyncSection))
+        stored.Seen = RevisionFromText(ini.ReadString(SyncSection, SeenKey, QString()));
     return stored;
 }
 
@@ -233,10 +263,55 @@ void WriteLockSetting(TIniFile& ini, bool locked) {
     ini.WriteBool(SettingsSection, QStringLiteral("Lock"), locked);
 }
 
+namespace {
+// Whether two lists of notes say the same, revisions aside.
+bool NotesAlike(const std::vector<TNoteRecord>& a, const std::vector<TNoteRecord>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Id != b[i].Id || a[i].ChangedAt != b[i].ChangedAt || a[i].Extra != b[i].Extra ||
+            !SameContent(a[i], b[i]))
+            return false;
+    return true;
+}
+
+QString RandomCopyId() {
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                    QLatin1Char('0'));
+}
+
+QString VersionOf(const TNoteRecord& note) {
+    for (const auto& [key, value] : note.Extra)
+        if (key.compare(VersionOfKey, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString BothVersionsNotice(const std::vector<TNoteRecord>& seconds,
+                           const std::vector<TNoteRecord>& notes, const QString& where) {
+    return QStringLiteral("%1 changed here and %2 at the same time: both versions are now "
+                          "shown, side by side: %3. Delete the one you do not want to keep.")
+        .arg(seconds.size() == 1 ? QStringLiteral("A note was") : QStringLiteral("Some notes were"),
+             where, NoteNames(seconds, notes));
+}
+} // namespace
+
 void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
-                               const QHash<QString, FileStamp>& stamps) {
+                               const QHash<QString, FileStamp>& stamps, const QString& copyId) {
     data_ = DataBase{data.FileState == TDataFileBase::State::Read, data.Bytes, data.Notes};
     settings_ = settings;
+    copyId_ = IsCopyId(copyId) ? copyId : RandomCopyId();
+    // The notes came from the windows, which keep no revisions: those of the
+    // file, section by section as loading took them.
+    const TStoredNotes stored = data_.known ? ReadNoteRecords(data.Bytes) : TStoredNotes{};
+    if (stored.Notes.size() == data_.notes.size())
+        for (size_t i = 0; i < data_.notes.size(); ++i)
+            data_.notes[i].Rev = stored.Notes[i].Rev;
+    seen_ = stored.Seen.value_or(TRevision{});
+    current_.clear();
+    history_.clear();
+    Settle(data_.notes);
+    lastCount_ = CountOf(seen_, copyId_);
     std::lock_guard lock(stampsMutex_);
     stamps_ = stamps;
 }
@@ -256,34 +331,164 @@ void TSaveStateWriter::Know(const QString& fileName, const FileStamp& stamp) {
     stamps_.insert(fileName, stamp);
 }
 
+TRevision TSaveStateWriter::Bump(const TRevision& rev) {
+    // A clock that never goes back, also when the machine's clock does.
+    const qint64 count = std::max({QDateTime::currentMSecsSinceEpoch(), lastCount_ + 1,
+                                   CountOf(seen_, copyId_) + 1, CountOf(rev, copyId_) + 1});
+    lastCount_ = count;
+    return WithCount(rev, copyId_, count);
+}
+
+void TSaveStateWriter::Remember(const TNoteRecord& note) {
+    seen_ = JoinRevisions(seen_, note.Rev);
+    std::vector<TNoteRecord>& versions = history_[note.Id];
+    for (const TNoteRecord& known : versions)
+        if (known.Rev == note.Rev && SameContent(known, note))
+            return;
+    versions.push_back(note);
+    if (versions.size() > VersionsKept)
+        versions.erase(versions.begin());
+}
+
+const TNoteRecord* TSaveStateWriter::Ancestor(const QString& id, const TRevision& within) const {
+    const auto versions = history_.constFind(id);
+    if (versions == history_.cend())
+        return nullptr;
+    for (auto it = versions->crbegin(); it != versions->crend(); ++it)
+        if (Covers(within, it->Rev))
+            return &*it;
+    return nullptr;
+}
+
+void TSaveStateWriter::Settle(const std::vector<TNoteRecord>& notes) {
+    current_.clear();
+    lastIds_.clear();
+    for (const TNoteRecord& note : notes) {
+        current_.insert(note.Id, note);
+        lastIds_.insert(note.Id);
+        Remember(note);
+    }
+}
+
+std::vector<TNoteRecord> TSaveStateWriter::Revise(const std::vector<TNoteRecord>& notes) {
+    std::vector<TNoteRecord> revised = notes;
+    for (TNoteRecord& note : revised) {
+        const auto known = current_.constFind(note.Id);
+        if (known != current_.cend() && SameContent(*known, note) && lastIds_.contains(note.Id)) {
+            note.Rev = known->Rev;
+            continue;
+        }
+        // Changed here, new here, or brought back (which must outdo its
+        // deletion wherever that was seen).
+        TRevision from;
+        if (known != current_.cend())
+            from = known->Rev;
+        else if (const auto versions = history_.constFind(note.Id); versions != history_.cend())
+            from = versions->back().Rev;
+        note.Rev = Bump(from);
+        current_.insert(note.Id, note);
+        lastIds_.insert(note.Id);
+        Remember(note);
+    }
+    return revised;
+}
+
+NoteMerge TSaveStateWriter::Merge(const std::vector<TNoteRecord>& base,
+                                  const std::vector<TNoteRecord>& mine, const TStoredNotes& theirs,
+                                  bool copy) {
+    TMergeSides sides;
+    sides.Base = base;
+    sides.Mine = mine;
+    sides.Theirs = theirs.Notes;
+    sides.MineSeen = seen_;
+    if (!copy)
+        sides.TheirsSeen = theirs.Seen;
+    sides.TheirsIsCopy = copy;
+    sides.Ancestor = [this](const QString& id, const TRevision& within) {
+        return Ancestor(id, within);
+    };
+    sides.Bump = [this](const TRevision& rev) { return Bump(rev); };
+    NoteMerge merge = MergeNotes(sides);
+    for (TNoteRecord& note : merge.Notes)
+        if (note.Id.isEmpty())
+            note.Id = NewNoteId();
+    // Every version there is known here from now on.
+    for (const TNoteRecord& note : theirs.Notes)
+        if (!note.Id.isEmpty())
+            Remember(note);
+    if (theirs.Seen)
+        seen_ = JoinRevisions(seen_, *theirs.Seen);
+    for (const TNoteRecord& note : merge.Notes)
+        Remember(note);
+    return merge;
+}
+
+void TSaveStateWriter::TakeInCopies(std::vector<TNoteRecord>& mine, QStringList& notices) {
+    std::vector<Copy> copies;
+    {
+        std::lock_guard lock(copiesMutex_);
+        copies.swap(copies_);
+    }
+    for (const Copy& copy : copies) {
+        const QString damage = DataFileDamage(copy.bytes);
+        if (!damage.isEmpty()) {
+            notices
+                << QStringLiteral("\"%1\" %2: no notes are taken from it.").arg(copy.name, damage);
+            continue;
+        }
+        TStoredNotes theirs = ReadNoteRecords(copy.bytes);
+        // A note without a revision that is here alike, under any id, is nothing new.
+        std::erase_if(theirs.Notes, [&](const TNoteRecord& note) {
+            return note.Rev.Empty() && std::any_of(mine.begin(), mine.end(), [&](const auto& m) {
+                       return SameContent(m, note);
+                   });
+        });
+        NoteMerge merge = Merge({}, mine, theirs, true);
+        mine = std::move(merge.Notes);
+        if (!merge.Conflicts.empty())
+            notices << BothVersionsNotice(merge.Conflicts, mine,
+                                          QStringLiteral("in \"%1\"").arg(copy.name));
+    }
+}
+
 QStringList TSaveStateWriter::Write(const TSaveState& state) {
     std::vector<TNoteRecord> mine = state.Notes;
     TSettingsRecord mySettings = state.Settings;
-    std::vector<TNoteRecord> conflicts;
+    QStringList notices;
     // A state taken before the latest merged state reached the windows lacks
     // what that merge brought in: it comes in now, as a change made elsewhere.
     const bool stale = latest_ && state.Merged != latest_->Version;
     if (stale) {
         NoteMerge caught = MergeNotes(latest_->FromNotes, state.Notes, latest_->Notes);
         mine = std::move(caught.Notes);
-        conflicts = std::move(caught.Conflicts);
+        for (TNoteRecord& note : mine)
+            if (note.Id.isEmpty())
+                note.Id = NewNoteId();
+        if (!caught.Conflicts.empty())
+            notices << BothVersionsNotice(caught.Conflicts, mine,
+                                          QStringLiteral("by another program"));
         mySettings = MergeSettings(latest_->FromSettings, state.Settings, latest_->Settings);
     }
+    mine = Revise(mine);
+    TakeInCopies(mine, notices);
 
     auto merged = std::make_shared<TMergedState>();
     QStringList failures;
     merged->Notes = mine;
     try {
-        WriteData(state, std::move(mine), std::move(conflicts), *merged);
+        WriteData(state, std::move(mine), *merged, notices);
     } catch (const Exception& error) {
         failures << error.Message();
     }
+    Settle(merged->Notes);
+    merged->Notes = WithoutRevisions(std::move(merged->Notes));
     merged->Settings = mySettings;
     try {
         WriteSettings(state, mySettings, *merged);
     } catch (const Exception& error) {
         failures << error.Message();
     }
+    merged->Notice = notices.join(QStringLiteral("\n\n"));
 
     // A state brought up to date is answered even when nothing changed, so
     // that the states after it need not be.
@@ -314,140 +519,277 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
 // `merged.Notes` holds the notes that the file holds, or is to hold, as soon
 // as they are known, also when storing them fails.
 void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecord> mine,
-                                 std::vector<TNoteRecord> conflicts, TMergedState& merged) {
+                                 TMergedState& merged, QStringList& notices) {
     const QString& fileName = state.DataFileName;
-    const FileRead disk = ReadWholeFile(fileName);
-    const bool read = disk.outcome == FileRead::Outcome::Read;
-    if (disk.outcome == FileRead::Outcome::Unreadable) {
-        QString message = QStringLiteral("The notes cannot be saved in \"%1\": it cannot be read "
-                                         "(%2), and a file that cannot be read is never replaced")
-                              .arg(fileName, disk.reason);
-        // At the end of the run the notes go into a copy of their own.
-        if (state.Why == TSaveState::Purpose::Exit && !mine.empty() &&
-            (!data_.known || mine != data_.notes)) {
-            try {
-                message += QStringLiteral(". The notes are kept in \"%1\" instead")
-                               .arg(KeepCopy(fileName, DataFileContent(mine)));
-            } catch (const Exception& error) {
-                message += QStringLiteral(". %1").arg(error.Message());
-            }
-        }
-        // Looked at again once it changes (its permissions, say).
-        Know(fileName, StampOf(fileName));
-        throw EFCreateError(message);
-    }
-    // A store that failed after its rename left its content there.
-    if (attempted_ && read && disk.bytes == attempted_->bytes)
-        data_ = *attempted_;
-    attempted_.reset();
-
-    const bool changedThere = read && (!data_.known || disk.bytes != data_.bytes);
-    // A look at another program's change writes only what must be written; a
-    // save (and the exit) writes whatever differs from the file, byte for byte.
     const bool look = state.Why == TSaveState::Purpose::Check;
-    QByteArray bytes;
-    QStringList notLoaded;
-    if (changedThere) {
-        TStoredNotes theirs = ReadNoteRecords(disk.bytes);
-        NoteMerge merge =
-            MergeNotes(data_.known ? data_.notes : std::vector<TNoteRecord>{}, mine, theirs.Notes);
-        for (TNoteRecord& note : merge.Notes)
-            if (note.Id.isEmpty())
-                note.Id = NewNoteId();
-        conflicts.insert(conflicts.end(), merge.Conflicts.begin(), merge.Conflicts.end());
-        merged.Notes = std::move(merge.Notes);
-        bytes = DataFileContent(merged.Notes);
-        notLoaded = theirs.NotLoaded;
-        const bool write =
-            !conflicts.empty() || dataRetry_ || (look ? !merge.SameAsTheirs : bytes != disk.bytes);
-        if (!write) {
-            // The file says what the notes say: it is the base as it is, with
-            // the ids its notes go by here.
-            data_ = DataBase{true, disk.bytes, merged.Notes};
-            Know(fileName, disk.stamp);
-            return;
+    // What this merge made and what arrived, for the notices.
+    std::vector<TNoteRecord> secondsMade;
+    const QSet<QString> idsBefore = lastIds_;
+    // A file that a store of this round displaced, and the base it goes with.
+    std::optional<QByteArray> displaced;
+    std::vector<TNoteRecord> displacedBase;
+
+    for (int round = 0;; ++round) {
+        const FileRead disk = ReadWholeFile(fileName);
+        const bool read = disk.outcome == FileRead::Outcome::Read;
+        if (disk.outcome == FileRead::Outcome::Unreadable) {
+            QString message =
+                QStringLiteral("The notes cannot be saved in \"%1\": it cannot be read "
+                               "(%2), and a file that cannot be read is never replaced")
+                    .arg(fileName, disk.reason);
+            // At the end of the run the notes go into a copy of their own.
+            if (state.Why == TSaveState::Purpose::Exit && !mine.empty() &&
+                (!data_.known || !NotesAlike(mine, data_.notes))) {
+                try {
+                    message += QStringLiteral(". The notes are kept in \"%1\" instead")
+                                   .arg(KeepCopy(fileName, DataFileContent(mine, seen_),
+                                                 QStringLiteral("conflict")));
+                } catch (const Exception& error) {
+                    message += QStringLiteral(". %1").arg(error.Message());
+                }
+            }
+            // Looked at again once it changes (its permissions, say).
+            Know(fileName, StampOf(fileName));
+            throw EFCreateError(message);
         }
-    } else {
-        merged.Notes = std::move(mine);
-        bytes = DataFileContent(merged.Notes);
-        // A file that went missing is written again by the next save, not by
-        // a look at what another program did.
-        const bool changedHere =
-            merged.Notes != (data_.known ? data_.notes : std::vector<TNoteRecord>{});
-        const bool write =
-            !conflicts.empty() || dataRetry_ || (look ? changedHere : !read || bytes != disk.bytes);
+        // A store that failed after its rename left its content there.
+        if (attempted_ && read && disk.bytes == attempted_->bytes)
+            data_ = *attempted_;
+        attempted_.reset();
+
+        // The other versions to merge: the one a store of the last round put
+        // aside, and the file when it changed since this writer last knew it.
+        struct Other {
+            QByteArray bytes;
+            std::vector<TNoteRecord> base;
+        };
+        std::vector<Other> others;
+        if (displaced)
+            others.push_back({*std::exchange(displaced, std::nullopt), displacedBase});
+        const bool changedThere = read && (!data_.known || disk.bytes != data_.bytes);
+        if (changedThere)
+            others.push_back({disk.bytes, data_.known ? data_.notes : std::vector<TNoteRecord>{}});
+
+        bool refused = false;
+        QStringList notLoaded;
+        std::optional<bool> sameAsDisk;
+        for (Other& other : others) {
+            const QString damage = DataFileDamage(other.bytes);
+            if (!damage.isEmpty()) {
+                // Never taken for "no notes": the notes stay, and what was
+                // there is kept before it is replaced.
+                refused = true;
+                const FileStamp stamp = other.bytes == disk.bytes ? disk.stamp : FileStamp{};
+                if (!stamp.exists || stamp != damagedKept_) {
+                    const QString keptAs =
+                        KeepCopy(fileName, other.bytes, QStringLiteral("damaged"));
+                    damagedKept_ = stamp;
+                    notices << QStringLiteral("\"%1\" was changed into something that is not a "
+                                              "notes file (it %2). The notes shown are kept and "
+                                              "saved again; what the file held is kept in "
+                                              "\"%3\".")
+                                   .arg(fileName, damage, keptAs);
+                }
+                continue;
+            }
+            const TStoredNotes theirs = ReadNoteRecords(other.bytes);
+            NoteMerge merge = Merge(other.base, mine, theirs, false);
+            secondsMade.insert(secondsMade.end(), merge.Conflicts.begin(), merge.Conflicts.end());
+            mine = std::move(merge.Notes);
+            notLoaded << theirs.NotLoaded;
+            if (other.bytes == disk.bytes)
+                sameAsDisk = merge.SameAsTheirs && merge.Conflicts.empty();
+        }
+        merged.Notes = mine;
+        const QByteArray bytes = DataFileContent(mine, seen_);
+
+        bool write;
+        if (dataRetry_ || refused || !notLoaded.isEmpty())
+            write = true;
+        else if (look)
+            // A look at another program's change writes only what must be
+            // written; a file that went missing is written again by the next
+            // save, not by a look.
+            write = sameAsDisk
+                        ? !*sameAsDisk
+                        : !NotesAlike(mine, data_.known ? data_.notes : std::vector<TNoteRecord>{});
+        else
+            // A save (and the exit) writes whatever differs from the file.
+            write = !read || bytes != disk.bytes;
         if (!write) {
+            if (read)
+                data_ = DataBase{true, disk.bytes, mine};
             Know(fileName, disk.stamp);
-            return;
+            break;
+        }
+
+        // Sections that do not load would be lost with the file: kept first.
+        if (!notLoaded.isEmpty()) {
+            const QString keptAs = KeepCopy(fileName, disk.bytes, QStringLiteral("unloaded"));
+            notices << QStringLiteral("\"%1\" was changed by another program and holds sections "
+                                      "that do not load (%2): the notes end at the first gap in "
+                                      "their numbering. The file as it was is kept in \"%3\".")
+                           .arg(fileName,
+                                QLatin1Char('[') + notLoaded.join(QStringLiteral("], [")) +
+                                    QLatin1Char(']'),
+                                keptAs);
+        }
+        if (state.Backup)
+            state.Backup->WriteIfDue();
+        attempted_ = DataBase{true, bytes, mine};
+        dataRetry_ = true;
+        const std::vector<TNoteRecord> baseBefore =
+            data_.known ? data_.notes : std::vector<TNoteRecord>{};
+        const ReplaceResult stored =
+            ReplaceFileIfUnchanged(fileName, bytes, read ? disk.stamp : FileStamp{});
+        if (stored.stored) {
+            attempted_.reset();
+            dataRetry_ = false;
+            data_ = DataBase{true, bytes, mine};
+            Know(fileName, stored.written);
+        }
+        if (!stored.otherFound)
+            break;
+        // Another program wrote in between: what it wrote is merged too.
+        if (round + 1 == StoreRounds) {
+            // Held for the next store, never dropped.
+            if (stored.stored)
+                TakeInCopy(fileName, stored.otherBytes);
+            dataRetry_ = true;
+            break;
+        }
+        if (stored.stored) {
+            displaced = stored.otherBytes;
+            displacedBase = baseBefore;
         }
     }
 
-    // What would otherwise be lost is kept first: the other version of notes
-    // changed on both sides, and sections that do not load.
-    if (!conflicts.empty() || !notLoaded.isEmpty()) {
-        const QByteArray other = changedThere ? disk.bytes : DataFileContent(conflicts);
-        const QString keptAs = KeepCopy(fileName, other);
-        if (!conflicts.empty())
-            merged.Notice =
-                QStringLiteral(
-                    "%1 changed both here and in \"%2\" by another program or on another "
-                    "computer: %3. The notes keep the version of this computer; the other "
-                    "version is kept in \"%4\".")
-                    .arg(conflicts.size() == 1 ? QStringLiteral("A note was")
-                                               : QStringLiteral("Some notes were"),
-                         fileName, NoteNames(conflicts, merged.Notes), keptAs);
-        else
-            merged.Notice = QStringLiteral("\"%1\" was changed by another program and holds "
-                                           "sections that do not load (%2): the notes end at "
-                                           "the first gap in their numbering. The file as it "
-                                           "was is kept in \"%3\".")
-                                .arg(fileName,
-                                     QLatin1Char('[') + notLoaded.join(QStringLiteral("], [")) +
-                                         QLatin1Char(']'),
-                                     keptAs);
-    }
-    if (state.Backup)
-        state.Backup->WriteIfDue();
-    attempted_ = DataBase{true, bytes, merged.Notes};
-    dataRetry_ = true;
-    FileStamp stamp;
-    WriteFileAtomically(fileName, bytes, &stamp);
-    attempted_.reset();
-    dataRetry_ = false;
-    data_ = DataBase{true, bytes, merged.Notes};
-    Know(fileName, stamp);
+    if (!secondsMade.empty())
+        notices << BothVersionsNotice(secondsMade, mine,
+                                      QStringLiteral("on another computer (or by another "
+                                                     "program)"));
+    // Second notes that another computer made of a note held here.
+    std::vector<TNoteRecord> arrived;
+    for (const TNoteRecord& note : mine)
+        if (!idsBefore.contains(note.Id) && idsBefore.contains(VersionOf(note)) &&
+            std::none_of(secondsMade.begin(), secondsMade.end(),
+                         [&](const TNoteRecord& made) { return made.Id == note.Id; }))
+            arrived.push_back(note);
+    if (!arrived.empty())
+        notices << BothVersionsNotice(arrived, mine, QStringLiteral("on another computer"));
+}
+
+void TSaveStateWriter::RememberSettings(const TRevision& rev, const TSettingsRecord& settings) {
+    seen_ = JoinRevisions(seen_, rev);
+    for (const auto& [knownRev, known] : settingsHistory_)
+        if (knownRev == rev && known == settings)
+            return;
+    settingsHistory_.emplace_back(rev, settings);
+    if (settingsHistory_.size() > VersionsKept)
+        settingsHistory_.erase(settingsHistory_.begin());
 }
 
 void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRecord& mine,
                                      TMergedState& merged) {
     const QString& fileName = state.SettingsFileName;
-    const FileRead disk = ReadWholeFile(fileName);
-    const bool read = disk.outcome == FileRead::Outcome::Read;
-    if (disk.outcome == FileRead::Outcome::Unreadable)
-        throw EFCreateError(QStringLiteral("The settings cannot be saved in \"%1\": it cannot be "
-                                           "read (%2), and a file that cannot be read is never "
-                                           "replaced")
-                                .arg(fileName, disk.reason));
-    TIniFile ini(fileName, read ? disk.bytes : QByteArray());
-    // A settings file that vanished changed nothing there: it is written
-    // again with the settings here, not read as the defaults.
-    merged.Settings = MergeSettings(settings_, mine, read ? ReadSettingsRecord(ini) : settings_);
-    WriteLayoutSettings(ini, merged.Settings);
-    WriteWorkspaceSetting(ini, merged.Settings.AllWorkspaces);
-    WriteLockSetting(ini, merged.Settings.Lock);
-    bool write = ini.Modified() || settingsRetry_;
-    if (!read && state.Why == TSaveState::Purpose::Check && mine == settings_)
-        write = false;
-    if (!write) {
-        settings_ = merged.Settings;
-        if (read)
-            Know(fileName, disk.stamp);
-        return;
+    TSettingsRecord wanted = mine;
+    for (int round = 0;; ++round) {
+        const FileRead disk = ReadWholeFile(fileName);
+        const bool read = disk.outcome == FileRead::Outcome::Read;
+        if (disk.outcome == FileRead::Outcome::Unreadable)
+            throw EFCreateError(QStringLiteral("The settings cannot be saved in \"%1\": it cannot "
+                                               "be read (%2), and a file that cannot be read is "
+                                               "never replaced")
+                                    .arg(fileName, disk.reason));
+        TIniFile ini(fileName, read ? disk.bytes : QByteArray());
+        const TRevision theirRev =
+            read ? RevisionFromText(ini.ReadString(SyncSection, RevKey, QString())) : TRevision{};
+        // The file as the run began is this side's version of the settings.
+        if (!settingsRevKnown_) {
+            settingsRevKnown_ = true;
+            if (read && disk.stamp == KnownStamp(fileName))
+                settingsRev_ = theirRev;
+            RememberSettings(settingsRev_, settings_);
+        }
+        const TRevision myRev = wanted == settings_ ? settingsRev_ : Bump(settingsRev_);
+
+        // As the notes merge (notemerge.h): a file written before it saw a
+        // change made here never undoes it; versions made apart merge key by
+        // key against their common ancestor, or the file as last known here.
+        TRevision rev = myRev;
+        if (!read) {
+            // A settings file that vanished changed nothing there: it is
+            // written again with the settings here, not read as the defaults.
+            merged.Settings = wanted;
+        } else {
+            const TSettingsRecord theirs = ReadSettingsRecord(ini);
+            const std::pair<TRevision, TSettingsRecord>* known = nullptr;
+            for (const auto& version : settingsHistory_)
+                if (version.first == theirRev)
+                    known = &version;
+            const bool vouched = known || !theirRev.Empty();
+            const bool changedUnder = known && known->second != theirs;
+            const TRevisionOrder order = CompareRevisions(myRev, theirRev);
+            if (theirs == wanted) {
+                merged.Settings = wanted;
+                rev = JoinRevisions(myRev, theirRev);
+            } else if (vouched && !changedUnder && order == TRevisionOrder::Before) {
+                merged.Settings = theirs;
+                rev = theirRev;
+            } else if (vouched && !changedUnder && order != TRevisionOrder::Apart) {
+                merged.Settings = wanted;
+            } else {
+                TSettingsRecord ancestor = settings_;
+                const TRevision both = changedUnder && Covers(myRev, theirRev)
+                                           ? theirRev
+                                           : MeetRevisions(myRev, theirRev);
+                if (vouched)
+                    for (const auto& [knownRev, version] : settingsHistory_)
+                        if (Covers(both, knownRev))
+                            ancestor = version;
+                merged.Settings = MergeSettings(ancestor, wanted, theirs);
+                rev = JoinRevisions(myRev, theirRev);
+                if (merged.Settings != wanted && merged.Settings != theirs)
+                    rev = Bump(rev);
+            }
+        }
+        WriteLayoutSettings(ini, merged.Settings);
+        WriteWorkspaceSetting(ini, merged.Settings.AllWorkspaces);
+        WriteLockSetting(ini, merged.Settings.Lock);
+        // A revision alone is not worth a write: it goes with the next change.
+        if ((ini.Modified() || settingsRetry_ || !read) && !rev.Empty())
+            ini.WriteString(SyncSection, RevKey, RevisionText(rev));
+        bool write = ini.Modified() || settingsRetry_;
+        if (!read && state.Why == TSaveState::Purpose::Check && wanted == settings_)
+            write = false;
+        if (!write) {
+            settings_ = merged.Settings;
+            settingsRev_ = rev;
+            RememberSettings(rev, settings_);
+            if (read)
+                Know(fileName, disk.stamp);
+            return;
+        }
+        settingsRetry_ = true;
+        const TSettingsRecord baseBefore = settings_;
+        const ReplaceResult stored =
+            ReplaceFileIfUnchanged(fileName, ini.Content(), read ? disk.stamp : FileStamp{});
+        if (stored.stored) {
+            settingsRetry_ = false;
+            settings_ = merged.Settings;
+            settingsRev_ = rev;
+            RememberSettings(rev, settings_);
+            Know(fileName, stored.written);
+        }
+        if (!stored.otherFound || round + 1 == StoreRounds) {
+            settingsRetry_ = settingsRetry_ || stored.otherFound;
+            return;
+        }
+        // Another program wrote in between: its keys are merged in too, and
+        // the file stored again.
+        wanted = merged.Settings;
+        if (stored.stored)
+            wanted = MergeSettings(baseBefore, merged.Settings,
+                                   ReadSettingsRecord(TIniFile(fileName, stored.otherBytes)));
     }
-    settingsRetry_ = true;
-    FileStamp stamp;
-    WriteFileAtomically(fileName, ini.Content(), &stamp);
-    settingsRetry_ = false;
-    settings_ = merged.Settings;
-    Know(fileName, stamp);
 }

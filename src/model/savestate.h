@@ -11,10 +11,12 @@
 // rather than overwrite it.
 
 #include "filestamp.h"
+#include "notemerge.h"
 #include "noterecord.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,10 +32,17 @@ class TIniFile;
 QString NewNoteId();
 
 // Writes the note's keys into one section of the data file, in their order:
-// those of the program, its id, then the keys it does not use.
+// those of the program, its id and revision, then the keys it does not use.
 void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note);
-// The whole data file for these notes, numbered from 0.
-QByteArray DataFileContent(const std::vector<TNoteRecord>& notes);
+// The whole data file for these notes, numbered from 0, and, when `seen` is
+// given, what the copy that writes it has seen (section "Sync", key "Seen",
+// at the end).
+QByteArray DataFileContent(const std::vector<TNoteRecord>& notes,
+                           const std::optional<TRevision>& seen = std::nullopt);
+// The sections of a data file that hold no note: "Sync".
+bool IsBookkeepingSection(const QString& section);
+// The notes with their revisions taken off, as the windows hold them.
+std::vector<TNoteRecord> WithoutRevisions(std::vector<TNoteRecord> notes);
 
 // A note section as loading gives it to a new note: a value that is absent or
 // negative leaves the new note's own (a note at 0, 0, 178 by 33, button face,
@@ -47,6 +56,8 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section);
 struct TStoredNotes {
     std::vector<TNoteRecord> Notes;
     QStringList NotLoaded; // sections after a gap, which a save drops
+    // What the copy that wrote the file had seen; none when it did not say.
+    std::optional<TRevision> Seen;
 };
 TStoredNotes ReadNoteRecords(const QByteArray& bytes);
 
@@ -122,29 +133,40 @@ struct TDataFileBase {
 // a file is replaced, it is read again: when another program changed it since
 // this writer last read or wrote it, what changed there is merged with what
 // changed here (notemerge.h). A note changed in the same respect on both sides
-// keeps this side's version in the file; the other version is kept whole in
-// "<data file>.conflict-<date>-<time>" beside it, written first.
+// is kept twice: the merge makes the other version a note of its own.
+//
+// The store: the new file is put in place by an exchange that shows what it
+// displaced (ReplaceFileIfUnchanged); when that is not the file the merge
+// read (another program wrote in between), it is merged too and the merge is
+// stored again, a few rounds at most, after which it waits for the next store
+// (held here, never lost).
+//
+// Revisions (revision.h): each note stored carries its revision, made here
+// when the note changed here since the version this writer last stored or
+// merged; the file records what this side has seen.
 //
 // The data file is stored only when its notes differ from the file's; the
 // settings file is merged key by key (keys and sections the program does not
 // use stay) and stored only when a value changed. A file that exists but
-// cannot be read is never replaced. Each file is stored even when the other
-// one fails. A store that failed is done again in full the next time, even
-// when the file seems to hold it already.
+// cannot be read is never replaced, nor merged when it is no notes file (a
+// damaged one is kept beside it first). Each file is stored even when the
+// other one fails. A store that failed is done again in full the next time,
+// even when the file seems to hold it already.
 class TSaveStateWriter {
 public:
     // Before the first Write: the files as the run read them at start, and
-    // their stamps then.
+    // their stamps then. `copyId` names this copy of the program in
+    // revisions (IsCopyId); empty: one made at random for this run.
     void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
-                 const QHash<QString, FileStamp>& stamps = {});
+                 const QHash<QString, FileStamp>& stamps = {}, const QString& copyId = {});
 
     // Returns the messages of the files that could not be stored, each naming
     // the file and the reason.
     QStringList Write(const TSaveState& state);
 
     // Called on the writing thread when a store changed the notes or settings
-    // that the state held (another program's change merged in), or made a
-    // conflict copy.
+    // that the state held (another program's change merged in), or has
+    // something to tell.
     std::function<void(std::shared_ptr<const TMergedState>)> OnMerged;
 
     // Another version of the notes to take in at the next store, from any
@@ -162,10 +184,28 @@ public:
 private:
     // Each sets what the file holds, or is to hold, in `merged` as soon as it
     // is known, also when storing it fails.
-    void WriteData(const TSaveState& state, std::vector<TNoteRecord> mine,
-                   std::vector<TNoteRecord> conflicts, TMergedState& merged);
+    void WriteData(const TSaveState& state, std::vector<TNoteRecord> mine, TMergedState& merged,
+                   QStringList& notices);
     void WriteSettings(const TSaveState& state, const TSettingsRecord& mine, TMergedState& merged);
     void Know(const QString& fileName, const FileStamp& stamp);
+
+    // Revisions: the notes of a state with the revision of each, a new one
+    // for each note that changed here since it was last stored or merged.
+    std::vector<TNoteRecord> Revise(const std::vector<TNoteRecord>& notes);
+    TRevision Bump(const TRevision& rev);
+    // The versions of notes this writer has met (in files, in its stores),
+    // a few of each note, for the merge to find common ancestors.
+    void Remember(const TNoteRecord& note);
+    const TNoteRecord* Ancestor(const QString& id, const TRevision& within) const;
+    // The notes are stored or merged: they are this side's versions now.
+    void Settle(const std::vector<TNoteRecord>& notes);
+    // Merges `theirs` (read from the file, displaced by a store, a copy) into
+    // `mine`; `base` is the file this writer last knew before theirs (none
+    // for a copy).
+    NoteMerge Merge(const std::vector<TNoteRecord>& base, const std::vector<TNoteRecord>& mine,
+                    const TStoredNotes& theirs, bool copy);
+    // The copies waiting, taken in: notices for the user.
+    void TakeInCopies(std::vector<TNoteRecord>& mine, QStringList& notices);
 
     struct DataBase {
         bool known = false; // false: no file, or one that could not be read
@@ -179,8 +219,24 @@ private:
     bool dataRetry_ = false;
     TSettingsRecord settings_;
     bool settingsRetry_ = false;
+    // The settings carry a revision too (section "Sync", key "Rev" of the
+    // settings file), for the same reason as the notes: this side's, once
+    // known, and the versions met, for common ancestors.
+    bool settingsRevKnown_ = false;
+    TRevision settingsRev_;
+    std::vector<std::pair<TRevision, TSettingsRecord>> settingsHistory_;
+    void RememberSettings(const TRevision& rev, const TSettingsRecord& settings);
     // The latest merged state handed out, for states taken before it was shown.
     std::shared_ptr<const TMergedState> latest_;
+    // A damaged file kept already (its stamp), so that it is kept once.
+    FileStamp damagedKept_;
+
+    QString copyId_;
+    qint64 lastCount_ = 0;
+    TRevision seen_;
+    QHash<QString, TNoteRecord> current_; // this side's version of each note, with its revision
+    QSet<QString> lastIds_;               // the notes of the last store or merge
+    QHash<QString, std::vector<TNoteRecord>> history_;
 
     struct Copy {
         QString name;

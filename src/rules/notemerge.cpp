@@ -1,16 +1,25 @@
 #include "notemerge.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <optional>
 
+const QString VersionOfKey = QStringLiteral("versionof");
+
 namespace {
 
-bool SameContent(const TNoteRecord& a, const TNoteRecord& b) {
-    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
-           a.Color == b.Color && a.Alpha == b.Alpha && a.FontSize == b.FontSize &&
-           a.FontName == b.FontName && a.Lines == b.Lines && a.AntiAlias == b.AntiAlias &&
-           a.Extra == b.Extra;
+// A note's unknown keys by key (without regard to case), each with its lines'
+// values in their order: two notes that hold the same keys in another order
+// hold the same.
+using KeyLines = QMap<QString, QStringList>;
+
+KeyLines Grouped(const TNoteExtraKeys& keys) {
+    KeyLines grouped;
+    for (const auto& [key, value] : keys)
+        grouped[key.toLower()].append(value);
+    return grouped;
 }
 
 size_t ContentHash(const TNoteRecord& note) {
@@ -18,11 +27,26 @@ size_t ContentHash(const TNoteRecord& note) {
                       note.FontSize, note.FontName, note.Lines, note.AntiAlias);
 }
 
-// One respect of a note: whether two versions agree in it, and how it is
-// copied from one version into another.
+// Everything a note says, as one text: the order of conflicting versions, and
+// the id of a conflict's second note.
+QString ContentText(const TNoteRecord& note) {
+    QStringList parts{QString::number(note.Left),     QString::number(note.Top),
+                      QString::number(note.Width),    QString::number(note.Height),
+                      QString::number(note.Color),    QString::number(note.Alpha),
+                      QString::number(note.FontSize), note.FontName,
+                      note.Lines.join(QChar(0x1e)),   QString::number(int(note.AntiAlias))};
+    const KeyLines keys = Grouped(note.Extra);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        parts << it.key() + QLatin1Char('=') + it.value().join(QChar(0x1e));
+    return parts.join(QChar(0x1f));
+}
+
+// One respect of a note: whether two versions agree in it, how it is copied
+// from one version into another, and its value as text.
 struct Respect {
     bool (*same)(const TNoteRecord&, const TNoteRecord&);
     void (*copy)(TNoteRecord& to, const TNoteRecord& from);
+    QString (*text)(const TNoteRecord&);
 };
 
 const Respect kRespects[] = {
@@ -30,100 +54,284 @@ const Respect kRespects[] = {
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.Left = from.Left;
          to.Top = from.Top;
-     }},
+     },
+     [](const TNoteRecord& n) { return QStringLiteral("%1,%2").arg(n.Left).arg(n.Top); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) {
          return a.Width == b.Width && a.Height == b.Height;
      },
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.Width = from.Width;
          to.Height = from.Height;
-     }},
+     },
+     [](const TNoteRecord& n) { return QStringLiteral("%1x%2").arg(n.Width).arg(n.Height); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Color == b.Color; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Color = from.Color; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Color = from.Color; },
+     [](const TNoteRecord& n) { return QString::number(n.Color); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Alpha == b.Alpha; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Alpha = from.Alpha; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Alpha = from.Alpha; },
+     [](const TNoteRecord& n) { return QString::number(n.Alpha); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) {
          return a.FontName == b.FontName && a.FontSize == b.FontSize;
      },
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.FontName = from.FontName;
          to.FontSize = from.FontSize;
-     }},
+     },
+     [](const TNoteRecord& n) { return n.FontName + QString::number(n.FontSize); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Lines == b.Lines; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.Lines = from.Lines; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.Lines = from.Lines; },
+     [](const TNoteRecord& n) { return n.Lines.join(QChar(0x1e)); }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.AntiAlias == b.AntiAlias; },
-     [](TNoteRecord& to, const TNoteRecord& from) { to.AntiAlias = from.AntiAlias; }},
+     [](TNoteRecord& to, const TNoteRecord& from) { to.AntiAlias = from.AntiAlias; },
+     [](const TNoteRecord& n) { return QString::number(int(n.AntiAlias)); }},
 };
 
-std::optional<QString> ExtraValue(const TNoteExtraKeys& keys, const QString& key) {
-    for (const auto& [name, value] : keys)
-        if (name.compare(key, Qt::CaseInsensitive) == 0)
-            return value;
-    return std::nullopt;
-}
-
-// The keys the program does not use, each one a respect of its own; a key
-// that one side removed counts as changed there. Returns whether a key was
-// changed on both sides to different values.
-bool MergeExtraKeys(const TNoteRecord* base, const TNoteRecord& mine, const TNoteRecord& theirs,
-                    TNoteExtraKeys& merged) {
-    bool conflict = false;
-    merged.clear();
-    QStringList names;
-    for (const TNoteExtraKeys* keys : {&mine.Extra, &theirs.Extra, base ? &base->Extra : nullptr})
-        if (keys)
-            for (const auto& entry : *keys)
-                if (!names.contains(entry.first, Qt::CaseInsensitive))
-                    names << entry.first;
-    for (const QString& name : names) {
-        const std::optional<QString> m = ExtraValue(mine.Extra, name);
-        const std::optional<QString> t = ExtraValue(theirs.Extra, name);
-        std::optional<QString> value;
-        if (!base) {
-            value = m ? m : t;
-            conflict = conflict || (m && t && *m != *t);
-        } else {
-            const std::optional<QString> b = ExtraValue(base->Extra, name);
-            if (m == t || t == b)
-                value = m;
-            else if (m == b)
-                value = t;
-            else {
-                value = m;
-                conflict = true;
-            }
-        }
-        if (value)
-            merged.append({name, *value});
-    }
-    return conflict;
-}
-
-// A note that both sides hold. Without a base (both added it) every
-// difference is a conflict.
+// Two versions of one note against their ancestor (none: every difference is
+// changed on both sides). Each respect, and each unknown key (all the lines
+// of a key together; a key that one side removed counts as changed there),
+// changed on one side takes that side's; changed on both to different values
+// is a conflict, which the version changed last wins (else the one whose
+// conflicting values are the greater, so that every copy of the program, and a
+// merge of the result again, chooses alike). `theirsWon` tells which won.
+// Unknown keys come in the order of theirs, then those of mine alone.
 TNoteRecord MergeNote(const TNoteRecord* base, const TNoteRecord& mine, const TNoteRecord& theirs,
-                      bool* conflict) {
+                      bool* conflict, bool* theirsWon) {
     TNoteRecord merged = mine;
-    *conflict = false;
+    std::vector<const Respect*> conflicting;
     for (const Respect& respect : kRespects) {
         if (respect.same(mine, theirs))
             continue;
         if (base && respect.same(mine, *base))
             respect.copy(merged, theirs);
         else if (!base || !respect.same(theirs, *base))
-            *conflict = true;
+            conflicting.push_back(&respect);
     }
-    if (mine.Extra != theirs.Extra)
-        *conflict = MergeExtraKeys(base, mine, theirs, merged.Extra) || *conflict;
+
+    const KeyLines m = Grouped(mine.Extra), t = Grouped(theirs.Extra);
+    const KeyLines b = base ? Grouped(base->Extra) : KeyLines{};
+    auto lines = [](const KeyLines& keys, const QString& key) {
+        return keys.contains(key) ? std::optional(keys.value(key)) : std::nullopt;
+    };
+    QStringList keys;
+    for (const TNoteExtraKeys* side : {&theirs.Extra, &mine.Extra, base ? &base->Extra : nullptr})
+        if (side)
+            for (const auto& entry : *side)
+                if (!keys.contains(entry.first.toLower()))
+                    keys << entry.first.toLower();
+    // For each key: the side whose lines it takes.
+    QHash<QString, const TNoteRecord*> from;
+    QStringList conflictingKeys;
+    for (const QString& key : keys) {
+        const auto mv = lines(m, key), tv = lines(t, key), bv = lines(b, key);
+        if (mv == tv || (base && mv == bv))
+            from.insert(key, &theirs); // alike: spelled as the file spells it
+        else if (base && tv == bv)
+            from.insert(key, &mine);
+        else
+            conflictingKeys << key;
+    }
+
+    *conflict = !conflicting.empty() || !conflictingKeys.isEmpty();
+    bool theirsWins = false;
+    if (*conflict) {
+        if (mine.ChangedAt != theirs.ChangedAt) {
+            theirsWins = theirs.ChangedAt > mine.ChangedAt;
+        } else {
+            QStringList mineValues, theirValues;
+            for (const Respect* respect : conflicting) {
+                mineValues << respect->text(mine);
+                theirValues << respect->text(theirs);
+            }
+            for (const QString& key : conflictingKeys) {
+                mineValues << lines(m, key).value_or(QStringList()).join(QChar(0x1e));
+                theirValues << lines(t, key).value_or(QStringList()).join(QChar(0x1e));
+            }
+            theirsWins = theirValues.join(QChar(0x1f)) > mineValues.join(QChar(0x1f));
+        }
+        if (theirsWins)
+            for (const Respect* respect : conflicting)
+                respect->copy(merged, theirs);
+        for (const QString& key : conflictingKeys)
+            from.insert(key, theirsWins ? &theirs : &mine);
+    }
+    *theirsWon = theirsWins;
+    merged.Extra.clear();
+    for (const QString& key : keys)
+        for (const auto& entry : from.value(key)->Extra)
+            if (entry.first.toLower() == key)
+                merged.Extra.append(entry);
+
     // The time of last change says when, not what: the later one of the two.
     merged.ChangedAt = std::max(mine.ChangedAt, theirs.ChangedAt);
+    merged.Rev = JoinRevisions(mine.Rev, theirs.Rev);
     return merged;
 }
 
+// The second note of a conflict: the version that the note did not keep, as
+// a note of its own right of it.
+TNoteRecord ConflictNote(const TNoteRecord& kept, const TNoteRecord& other) {
+    TNoteRecord note = other;
+    note.Id = ConflictNoteId(kept.Id, other);
+    // Right of the note where the two would overlap, so that both can be read.
+    const bool apart = other.Left >= kept.Left + kept.Width ||
+                       kept.Left >= other.Left + other.Width ||
+                       other.Top >= kept.Top + kept.Height || kept.Top >= other.Top + other.Height;
+    if (!apart) {
+        note.Left = kept.Left + kept.Width + 8;
+        note.Top = kept.Top;
+    }
+    note.Extra.erase(std::remove_if(note.Extra.begin(), note.Extra.end(),
+                                    [](const auto& entry) {
+                                        return entry.first.compare(VersionOfKey,
+                                                                   Qt::CaseInsensitive) == 0;
+                                    }),
+                     note.Extra.end());
+    note.Extra.append({VersionOfKey, kept.Id});
+    return note;
+}
+
+struct PairMerge {
+    TNoteRecord note;
+    std::optional<TNoteRecord> second; // a conflict's other version
+};
+
+class Merger {
+public:
+    explicit Merger(const TMergeSides& sides) : s_(sides) {}
+
+    const TNoteRecord* Known(const QString& id, const TRevision& within) const {
+        return s_.Ancestor ? s_.Ancestor(id, within) : nullptr;
+    }
+
+    // Whether this side knows a version under the revision of theirs: then
+    // the revisions say which is newer. A note of a file without revisions
+    // has none (it is the oldest version), which says something only when
+    // that version is known here.
+    bool Vouched(const TNoteRecord& theirs) const {
+        const TNoteRecord* known = Known(theirs.Id, theirs.Rev);
+        return (known && known->Rev == theirs.Rev) || !theirs.Rev.Empty();
+    }
+    // Whether theirs differs from the version known here under its
+    // revision: a program without revisions changed it on top of that one.
+    bool ChangedUnderItsRevision(const TNoteRecord& theirs) const {
+        const TNoteRecord* known = Known(theirs.Id, theirs.Rev);
+        return known && known->Rev == theirs.Rev && !SameContent(*known, theirs);
+    }
+
+    PairMerge Pair(const TNoteRecord& mine, const TNoteRecord& theirs,
+                   const TNoteRecord* base) const {
+        if (SameContent(mine, theirs)) {
+            TNoteRecord note = mine;
+            note.Extra = theirs.Extra;
+            note.ChangedAt = std::max(mine.ChangedAt, theirs.ChangedAt);
+            note.Rev = JoinRevisions(mine.Rev, theirs.Rev);
+            return {note, std::nullopt};
+        }
+        const TNoteRecord* ancestor = base;
+        if (Vouched(theirs)) {
+            const TRevisionOrder order = CompareRevisions(mine.Rev, theirs.Rev);
+            const TNoteRecord* found = nullptr;
+            if (!ChangedUnderItsRevision(theirs)) {
+                if (order == TRevisionOrder::Before)
+                    return {theirs, std::nullopt};
+                if (order != TRevisionOrder::Apart)
+                    return {mine, std::nullopt};
+                found = Known(mine.Id, MeetRevisions(mine.Rev, theirs.Rev));
+            } else if (s_.TheirsIsCopy) {
+                // A copy may be older or newer than the file: where it is
+                // not known which, both versions stay.
+                return Both(mine, theirs, nullptr);
+            } else {
+                // Changed there by a program without revisions, on top of
+                // the version known here under that revision.
+                found = Covers(mine.Rev, theirs.Rev)
+                            ? Known(theirs.Id, theirs.Rev)
+                            : Known(mine.Id, MeetRevisions(mine.Rev, theirs.Rev));
+            }
+            if (found)
+                ancestor = found;
+        }
+        if (s_.TheirsIsCopy && ancestor == base)
+            ancestor = nullptr;
+        return Both(mine, theirs, ancestor);
+    }
+
+    // Both versions merged against their ancestor; a conflict's other
+    // version as a second note.
+    PairMerge Both(const TNoteRecord& mine, const TNoteRecord& theirs,
+                   const TNoteRecord* ancestor) const {
+        bool conflict = false, theirsWon = false;
+        PairMerge result{MergeNote(ancestor, mine, theirs, &conflict, &theirsWon), std::nullopt};
+        if (conflict) {
+            result.second = ConflictNote(result.note, theirsWon ? mine : theirs);
+            // Known to a file's writer only once it has seen both versions.
+            result.second->Rev = JoinRevisions(mine.Rev, theirs.Rev);
+        }
+        // A version that is neither side's is a new one of this side's.
+        if (!SameContent(result.note, mine) && !SameContent(result.note, theirs) && s_.Bump)
+            result.note.Rev = s_.Bump(result.note.Rev);
+        return result;
+    }
+
+    // A note that only theirs holds: whether it stays.
+    bool TheirsOnlyStays(const TNoteRecord& theirs, const TNoteRecord* base) const {
+        if (Vouched(theirs)) {
+            if (!Covers(s_.MineSeen, theirs.Rev))
+                return true; // new there, or changed there since it was deleted here
+            // Seen here, and deleted here since: it stays deleted, unless a
+            // program without revisions changed it there since.
+            return ChangedUnderItsRevision(theirs);
+        }
+        if (base)
+            return !SameContent(*base, theirs);
+        return true;
+    }
+
+    // A note that only mine holds: whether it stays.
+    bool MineOnlyStays(const TNoteRecord& mine, const TNoteRecord* base) const {
+        if (s_.TheirsIsCopy)
+            return true;
+        if (s_.TheirsSeen && !mine.Rev.Empty())
+            return !Covers(*s_.TheirsSeen, mine.Rev);
+        // Deleted there: kept only when changed here.
+        return !base || !SameContent(*base, mine);
+    }
+
+private:
+    const TMergeSides& s_;
+};
+
 } // namespace
+
+bool SameContent(const TNoteRecord& a, const TNoteRecord& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
+           a.Color == b.Color && a.Alpha == b.Alpha && a.FontSize == b.FontSize &&
+           a.FontName == b.FontName && a.Lines == b.Lines && a.AntiAlias == b.AntiAlias &&
+           (a.Extra == b.Extra || Grouped(a.Extra) == Grouped(b.Extra));
+}
+
+QString ConflictNoteId(const QString& id, const TNoteRecord& other) {
+    QByteArray text = id.toUtf8();
+    text += '\n';
+    text += ContentText(other).toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(16));
+}
 
 NoteMerge MergeNotes(const std::vector<TNoteRecord>& base, const std::vector<TNoteRecord>& mine,
                      const std::vector<TNoteRecord>& theirs) {
+    TMergeSides sides;
+    sides.Base = base;
+    sides.Mine = mine;
+    sides.Theirs = theirs;
+    return MergeNotes(sides);
+}
+
+NoteMerge MergeNotes(const TMergeSides& sides) {
+    const std::vector<TNoteRecord>& base = sides.Base;
+    const std::vector<TNoteRecord>& mine = sides.Mine;
+    const std::vector<TNoteRecord>& theirs = sides.Theirs;
+    const Merger merger(sides);
     QHash<QString, int> baseById, mineById;
     for (int i = 0; i < int(base.size()); ++i)
         baseById.insert(base[i].Id, i);
@@ -175,9 +383,11 @@ NoteMerge MergeNotes(const std::vector<TNoteRecord>& base, const std::vector<TNo
     }
 
     NoteMerge result;
-    // The merged note of each note of theirs, or none where it goes; then
-    // the notes kept from this side alone, each after the one it follows here.
+    // The merged note of each note of theirs, or none where it goes, and the
+    // second note of a conflict; then the notes kept from this side alone,
+    // each after the one it follows here.
     std::vector<std::optional<TNoteRecord>> fromTheirs(theirs.size());
+    std::vector<std::optional<TNoteRecord>> seconds(theirs.size());
     for (int t = 0; t < int(theirs.size()); ++t) {
         TNoteRecord their = theirs[t];
         their.Id = theirIds[t];
@@ -185,12 +395,15 @@ NoteMerge MergeNotes(const std::vector<TNoteRecord>& base, const std::vector<TNo
         const auto m = their.Id.isEmpty() ? mineById.cend() : mineById.constFind(their.Id);
         const TNoteRecord* baseNote = b != baseById.cend() ? &base[*b] : nullptr;
         if (m != mineById.cend()) {
-            bool conflict = false;
-            fromTheirs[t] = MergeNote(baseNote, mine[*m], their, &conflict);
-            if (conflict)
-                result.Conflicts.push_back(their);
-        } else if (!baseNote || !SameContent(*baseNote, their)) {
-            // New there, or deleted here but changed there.
+            PairMerge pair = merger.Pair(mine[*m], their, baseNote);
+            fromTheirs[t] = std::move(pair.note);
+            // Made once: a second note that either side holds already is merged as a note.
+            if (pair.second && !mineById.contains(pair.second->Id) &&
+                !theirsById.contains(pair.second->Id)) {
+                result.Conflicts.push_back(*pair.second);
+                seconds[t] = std::move(pair.second);
+            }
+        } else if (merger.TheirsOnlyStays(their, baseNote)) {
             fromTheirs[t] = std::move(their);
         }
     }
@@ -206,24 +419,27 @@ NoteMerge MergeNotes(const std::vector<TNoteRecord>& base, const std::vector<TNo
             continue;
         }
         const auto b = baseById.constFind(note.Id);
-        // Deleted there: kept only when changed here.
-        if (b != baseById.cend() && SameContent(base[*b], note))
-            continue;
-        after[bucket].push_back(m);
+        if (merger.MineOnlyStays(note, b != baseById.cend() ? &base[*b] : nullptr))
+            after[bucket].push_back(m);
     }
 
-    result.Notes.reserve(theirs.size() + mine.size());
+    result.Notes.reserve(theirs.size() + mine.size() + result.Conflicts.size());
     bool same = after[0].empty();
     for (int m : after[0])
         result.Notes.push_back(mine[m]);
     for (int t = 0; t < int(theirs.size()); ++t) {
         if (fromTheirs[t]) {
             const TNoteRecord& note = *fromTheirs[t];
-            same = same && SameContent(note, theirs[t]) && note.ChangedAt == theirs[t].ChangedAt &&
+            same = same && SameContent(note, theirs[t]) && note.Extra == theirs[t].Extra &&
+                   note.ChangedAt == theirs[t].ChangedAt &&
                    (theirs[t].Id.isEmpty() || note.Id == theirs[t].Id);
             result.Notes.push_back(std::move(*fromTheirs[t]));
         } else {
             same = false;
+        }
+        if (seconds[t]) {
+            same = false;
+            result.Notes.push_back(std::move(*seconds[t]));
         }
         same = same && after[size_t(t) + 1].empty();
         for (int m : after[size_t(t) + 1])

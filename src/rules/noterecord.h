@@ -4,6 +4,7 @@
 // the merge of two versions of a file works on.
 
 #include "color.h"
+#include "revision.h"
 
 #include <QList>
 #include <QPair>
@@ -37,6 +38,10 @@ struct TNoteRecord {
     // the note says: the merge takes the later of two times.
     qint64 ChangedAt = 0;
     TNoteExtraKeys Extra;
+    // Which version of the note this is (key "rev", revision.h). Kept by the
+    // saves alone: the notes on screen carry none, and a record taken of them
+    // has it empty.
+    TRevision Rev;
 
     bool operator==(const TNoteRecord&) const = default;
 };

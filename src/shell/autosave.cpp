@@ -51,8 +51,8 @@ TAutoSave::~TAutoSave() {
 }
 
 void TAutoSave::SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
-                        const QHash<QString, FileStamp>& stamps) {
-    writer_.SetBase(data, settings, stamps);
+                        const QHash<QString, FileStamp>& stamps, const QString& copyId) {
+    writer_.SetBase(data, settings, stamps, copyId);
 }
 
 void TAutoSave::Changed() {

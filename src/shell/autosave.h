@@ -32,9 +32,10 @@ public:
     explicit TAutoSave(TakeState takeState, QObject* parent = nullptr);
     ~TAutoSave() override;
 
-    // Before the first save: the files as the run read them at start.
+    // Before the first save: the files as the run read them at start, and
+    // this copy's id in the notes' revisions (TSaveStateWriter::SetBase).
     void SetBase(const TDataFileBase& data, const TSettingsRecord& settings,
-                 const QHash<QString, FileStamp>& stamps);
+                 const QHash<QString, FileStamp>& stamps, const QString& copyId = {});
 
     void Changed();
     // A step of a change that goes on (a drag): see SaveSchedule::Changing.

@@ -179,7 +179,8 @@ void TFormMain::FormCreate() {
     // What the saves merge another program's changes with.
     AutoSave->SetBase(
         HusenList->LoadedData, TakeSaveState().Settings,
-        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp}});
+        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp}},
+        CopyId());
     // A note stored on a monitor that is gone, or pushed out of sight by a
     // screen that shrank, is shown within reach; so are notes on view whenever
     // a screen comes, goes or changes its size, and a note so moved goes back
@@ -201,6 +202,8 @@ void TFormMain::FormCreate() {
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
     WatchFiles();
+    // Conflict copies that a sync service made while the program was not running.
+    ReadSyncConflictCopies();
     WaitForTray();
 }
 

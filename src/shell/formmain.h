@@ -86,6 +86,12 @@ public:
     TFileWatch* FileWatch = nullptr;
     void WatchFiles();
     void FilesMayHaveChanged();
+    // Sync services' conflict copies of the data file (syncconflictname.h)
+    // that are new or changed since they were last read: their notes are
+    // taken in at once.
+    void ReadSyncConflictCopies();
+    // This copy of the program in the notes' revisions (revision.h).
+    QString CopyId() const;
     void Merged(const std::shared_ptr<const TMergedState>& merged);
     // Shows the merged state that waits, unless the editor is open (its OK is
     // a change made here, which the merge must see first).
@@ -157,6 +163,7 @@ private:
     bool PointerOnToolOverNote(QPoint* pointer) const;
     std::optional<QPoint> toolsWentAt_;
     std::shared_ptr<const TMergedState> mergedWaiting_;
+    QHash<QString, FileStamp> syncCopiesRead_; // by name, as each was read
     std::vector<THusenList::TNoteToDraw> toDraw_;
     size_t drawn_ = 0;
     bool drawPosted_ = false;

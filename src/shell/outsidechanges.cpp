@@ -6,6 +6,10 @@
 // place, new ones made, removed ones deleted onto the undelete stack, the
 // settings applied. The palette is read again.
 //
+// A sync service that met two computers' changes of the data file at once
+// keeps one as the file and the other in a conflict copy beside it: such
+// copies are read as soon as they appear, their notes taken in by the merge.
+//
 // A merged state is shown only to notes as they were when it was taken; if a
 // change was made here meanwhile, the files are merged again first. While the
 // editor is open it waits: the editor's OK is a change made here.
@@ -19,11 +23,19 @@
 #include "formhusen.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "privatefolder.h"
+#include "revision.h"
+#include "syncconflictname.h"
 #include "sysutils.h"
 #include "timer.h"
 #include "windowstack.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <unistd.h>
 
 void TFormMain::WatchFiles() {
     FileWatch =
@@ -43,10 +55,49 @@ void TFormMain::FilesMayHaveChanged() {
             AutoSave->Check();
             break;
         }
+    ReadSyncConflictCopies();
     // A palette removed meanwhile stays as it was read.
     const FileStamp palette = StampOf(PaletteFileName());
     if (FormOuterTop && palette.exists && palette != FormOuterTop->PaletteStamp)
         FormOuterTop->ReadPalette();
+}
+
+void TFormMain::ReadSyncConflictCopies() {
+    if (!AutoSave)
+        return;
+    const QString dataName = ExtractFileName(DataFileName());
+    const QDir folder(Application->DataFolder());
+    // No name filter: a filter would read the brackets of some names as wildcards.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsSyncConflictCopy(dataName, name))
+            continue;
+        const QString path = folder.filePath(name);
+        const FileStamp stamp = StampOf(path);
+        if (!stamp.exists || syncCopiesRead_.value(path) == stamp)
+            continue;
+        // Once: the service may delete it later, and nothing is then only there.
+        syncCopiesRead_.insert(path, stamp);
+        const FileRead copy = ReadWholeFile(path);
+        if (copy.outcome == FileRead::Outcome::Read)
+            AutoSave->TakeInCopy(path, copy.bytes);
+    }
+}
+
+QString TFormMain::CopyId() const {
+    // The machine's id stays with an installed system; the host name tells
+    // apart machines cloned from one image.
+    QByteArray machineId;
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            machineId = file.readAll().trimmed();
+            break;
+        }
+    }
+    const QString folder = QFileInfo(Application->DataFolder()).canonicalFilePath();
+    return CopyIdFrom(machineId, QSysInfo::machineHostName(), unsigned(::getuid()),
+                      folder.isEmpty() ? Application->DataFolder() : folder,
+                      OpenRuntimeFolder(false).path);
 }
 
 void TFormMain::Merged(const std::shared_ptr<const TMergedState>& merged) {

@@ -262,7 +262,7 @@ term_a "B's rename over the temporary file"
 home_unchanged "B's rename over the temporary file"
 data_is_a_file_of_a "B's rename over the temporary file"
 data_has "text=mine" || fail "A's note is not in data.txt: $(tr -d '\r' <"$shared/data.txt" | head -c 400 | tr '\n' ' ')"
-x=$(tr -d '\r' <"$shared/data.txt" | awk '/^\[/{x=""} /^x=/{x=$0} /^text=mine$/{print x; exit}')
+x=$(tr -d '\r' <"$shared/data.txt" | awk '/^\[/{x=""} /^x=/{x=$0} /^text=mine$/ && !done {print x; done=1}')
 note "after B's rename over the temporary file and A's next save: data.txt holds A's note ($x, moved to about $saved_x)"
 [ "${x#x=}" != 200 ] || fail "A's move of the note is not in data.txt"
 

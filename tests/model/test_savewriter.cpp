@@ -1,6 +1,9 @@
 // The writer of the saves, against real files that another "program" (the
 // test) changes between stores: what changed there is merged, not
-// overwritten; what cannot be merged is kept in a copy; a file that cannot be
+// overwritten; a note changed on both sides is kept as two notes; a file
+// written before it saw a change made here never undoes it; a file that
+// another program puts in place while a store runs is merged too; sections
+// that do not load are kept in a copy; a file that cannot be
 // read is never replaced; a missing file is not an empty one; a store that
 // failed after its rename is done again; a state taken before a merge was
 // shown loses nothing.
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
 
 Q_DECLARE_METATYPE(TSaveState::Purpose)
 
@@ -51,6 +55,75 @@ QStringList Texts(const std::vector<TNoteRecord>& notes) {
     return texts;
 }
 
+// One computer of two that share the notes through a synchroniser: its own
+// folder, its own writer (copy id), and the notes on its screen.
+struct Computer {
+    QTemporaryDir dir;
+    TSaveStateWriter writer;
+    std::vector<TNoteRecord> shown;
+    TSettingsRecord settings;
+    int merged = 0;
+
+    Computer(const QString& copyId, const QByteArray& start) {
+        Put(start);
+        writer.SetBase(TDataFileBase{TDataFileBase::State::Read,
+                                     start,
+                                     WithoutRevisions(ReadNoteRecords(start).Notes),
+                                     {}},
+                       {}, {}, copyId);
+        shown = WithoutRevisions(ReadNoteRecords(start).Notes);
+        writer.OnMerged = [this](std::shared_ptr<const TMergedState> state) {
+            shown = state->Notes;
+            settings = state->Settings;
+            merged = state->Version;
+        };
+    }
+    QString Path(const QString& name = "data.txt") const { return dir.filePath(name); }
+    QByteArray Read(const QString& name = "data.txt") const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The synchroniser puts a file in place, by a rename as they do.
+    void Put(const QByteArray& bytes, const QString& name = "data.txt") {
+        QFile file(Path("incoming"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(::rename(QFile::encodeName(Path("incoming")).constData(),
+                         QFile::encodeName(Path(name)).constData()) == 0);
+    }
+    QStringList Store(TSaveState::Purpose why = TSaveState::Purpose::Save) {
+        TSaveState state;
+        state.Why = why;
+        state.DataFileName = Path();
+        state.SettingsFileName = Path("wrenpad.ini");
+        state.Notes = shown;
+        state.Settings = settings;
+        state.Merged = merged;
+        return writer.Write(state);
+    }
+    QStringList Edit(const QString& id, const QString& text) {
+        for (TNoteRecord& note : shown)
+            if (note.Id == id)
+                note.Lines = QStringList{text};
+        return Store();
+    }
+    // Another program changed the file: the program looks.
+    QStringList Look() { return Store(TSaveState::Purpose::Check); }
+    QStringList OnDisk() const {
+        QStringList notes;
+        for (const TNoteRecord& note : ReadNoteRecords(Read()).Notes)
+            notes << note.Id + ":" + note.Lines.join('|');
+        return notes;
+    }
+    QStringList OnScreen() const {
+        QStringList notes;
+        for (const TNoteRecord& note : shown)
+            notes << note.Id + ":" + note.Lines.join('|');
+        return notes;
+    }
+};
+
 } // namespace
 
 class TestSaveWriter : public QObject {
@@ -83,7 +156,9 @@ class TestSaveWriter : public QObject {
     std::vector<TNoteRecord> OnDisk() { return ReadNoteRecords(Read("data.txt")).Notes; }
     // The copies kept beside the data file.
     QStringList Copies() const {
-        return QDir(dir->path()).entryList({"data.txt.conflict-*"}, QDir::Files);
+        return QDir(dir->path())
+            .entryList({"data.txt.conflict-*", "data.txt.unloaded-*", "data.txt.damaged-*"},
+                       QDir::Files);
     }
     // Starts as a run that read `notes` from the data file at start.
     void StartWith(const std::vector<TNoteRecord>& notes) {
@@ -125,29 +200,149 @@ private slots:
         QVERIFY(merges[0]->Notice.isEmpty());
     }
 
-    // The same respect changed on both sides: this side's version in the
-    // file, the file as the other side left it kept whole beside it, and one
-    // message naming that copy and the note.
-    void aConflictKeepsTheOtherFileWhole() {
+    // The same respect changed on both sides: both versions are notes in
+    // the file (the second right of the first, under an id made from the
+    // note's and its content), no copy beside it, and one message naming the
+    // note; told once.
+    void aConflictShowsBothVersionsAsNotes() {
         StartWith({Note("a", "shopping"), Note("b", "call")});
-        const QByteArray theirs =
-            DataFileContent({Note("a", "shopping: bread"), Note("b", "call")}) + "; their end\r\n";
-        Put("data.txt", theirs);
+        Put("data.txt", DataFileContent({Note("a", "shopping: bread"), Note("b", "call")}));
         QCOMPARE(writer->Write(State({Note("a", "shopping: milk"), Note("b", "call")})),
                  QStringList());
-        QCOMPARE(Texts(OnDisk()), QStringList({"shopping: milk", "call"}));
-        QCOMPARE(Copies().size(), 1);
-        QCOMPARE(Read(Copies()[0]), theirs);
+        const std::vector<TNoteRecord> onDisk = OnDisk();
+        QCOMPARE(Texts(onDisk), QStringList({"shopping: milk", "shopping: bread", "call"}));
+        QCOMPARE(onDisk[1].Id, ConflictNoteId("a", Note("a", "shopping: bread")));
+        QCOMPARE(onDisk[1].Left, onDisk[0].Left + onDisk[0].Width + 8);
+        QCOMPARE(Copies(), QStringList());
         QCOMPARE(merges.size(), size_t(1));
+        QCOMPARE(Texts(merges[0]->Notes), Texts(onDisk));
         const QString notice = merges[0]->Notice;
-        QVERIFY2(notice.contains(Path(Copies()[0])), qPrintable(notice));
-        QVERIFY2(notice.contains("\"shopping: milk\""), qPrintable(notice));
-        // Told once: the next store has nothing to say.
+        QVERIFY2(notice.contains("both versions are now shown") &&
+                     notice.contains("\"shopping: bread\""),
+                 qPrintable(notice));
         merges.clear();
-        QCOMPARE(writer->Write(State({Note("a", "shopping: milk"), Note("b", "call")},
-                                     TSaveState::Purpose::Save, 1)),
+        QCOMPARE(writer->Write(State(WithoutRevisions(onDisk), TSaveState::Purpose::Save, 1)),
                  QStringList());
         QVERIFY(merges.empty());
+    }
+
+    // Two computers edit different notes at once; the synchroniser settles
+    // the clash by putting one side's file in place on both. That file was
+    // written before its computer saw the other's change: the change stays,
+    // both edits end up on both screens and in both files, and the files then
+    // agree and stay as they are.
+    void aFileWrittenBeforeItSawTheChangeHereNeverUndoesIt() {
+        const QByteArray start = DataFileContent({Note("m", "milk"), Note("n", "call")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        QCOMPARE(a.Edit("m", "milk, edited on a"), QStringList());
+        QCOMPARE(b.Edit("n", "call, edited on b"), QStringList());
+        // b's file wins the clash: it lands on a, and stays on b.
+        a.Put(b.Read());
+        QCOMPARE(a.Look(), QStringList());
+        const QStringList both{"m:milk, edited on a", "n:call, edited on b"};
+        QCOMPARE(a.OnScreen(), both);
+        QCOMPARE(a.OnDisk(), both);
+        b.Put(a.Read());
+        QCOMPARE(b.Look(), QStringList());
+        QCOMPARE(b.OnScreen(), both);
+        QCOMPARE(b.OnDisk(), both);
+        // Settled: looking again writes nothing on either side.
+        const QByteArray settled = a.Read();
+        QCOMPARE(b.Read(), settled);
+        QCOMPARE(a.Look(), QStringList());
+        QCOMPARE(b.Look(), QStringList());
+        QCOMPARE(a.Read(), settled);
+        QCOMPARE(b.Read(), settled);
+    }
+
+    // The settings too: one computer locks the notes while the other changes
+    // the grid; the file put back on the first was written before it saw the
+    // lock, and undoes nothing.
+    void settingsWrittenBeforeTheySawAChangeHereNeverUndoIt() {
+        const QByteArray start = DataFileContent({Note("m", "milk")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        QCOMPARE(a.Store(), QStringList());
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(b.Look(), QStringList());
+        a.settings.Lock = true;
+        QCOMPARE(a.Store(), QStringList());
+        b.settings.GridSize = 20;
+        QCOMPARE(b.Store(), QStringList());
+        a.Put(b.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(a.Look(), QStringList());
+        QVERIFY(a.settings.Lock);
+        QCOMPARE(a.settings.GridSize, 20);
+        b.Put(a.Read("wrenpad.ini"), "wrenpad.ini");
+        QCOMPARE(b.Look(), QStringList());
+        QVERIFY(b.settings.Lock);
+        QCOMPARE(b.settings.GridSize, 20);
+    }
+
+    // Both computers change one note's text at once: both make the same
+    // second note, so after the sync each shows exactly the two versions,
+    // and each was told.
+    void bothComputersMakeTheSameSecondNote() {
+        const QByteArray start = DataFileContent({Note("m", "milk"), Note("n", "call")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        QCOMPARE(a.Edit("m", "milk and eggs"), QStringList());
+        QCOMPARE(b.Edit("m", "milk and bread"), QStringList());
+        const QByteArray fromA = a.Read(), fromB = b.Read();
+        a.Put(fromB);
+        b.Put(fromA);
+        QCOMPARE(a.Look(), QStringList());
+        QCOMPARE(b.Look(), QStringList());
+        QCOMPARE(a.OnScreen().size(), 3);
+        QCOMPARE(a.OnScreen(), b.OnScreen());
+        QVERIFY(a.OnScreen().join(' ').contains("milk and eggs"));
+        QVERIFY(a.OnScreen().join(' ').contains("milk and bread"));
+        // Each side's file reaches the other: nothing more changes.
+        a.Put(b.Read());
+        QCOMPARE(a.Look(), QStringList());
+        b.Put(a.Read());
+        QCOMPARE(b.Look(), QStringList());
+        QCOMPARE(a.OnScreen(), b.OnScreen());
+        QCOMPARE(a.OnDisk(), b.OnDisk());
+        QCOMPARE(a.OnDisk().size(), 3);
+    }
+
+    // A note deleted on one computer while the other's older file comes back
+    // stays deleted; notes made on both at once are both kept.
+    void deletedAndNewNotesAcrossComputers() {
+        const QByteArray start = DataFileContent({Note("m", "milk"), Note("n", "call")});
+        Computer a("aaaaaaaa", start), b("bbbbbbbb", start);
+        a.shown.push_back(Note("x", "made on a"));
+        std::erase_if(a.shown, [](const TNoteRecord& note) { return note.Id == "n"; });
+        QCOMPARE(a.Store(), QStringList());
+        b.shown.push_back(Note("y", "made on b"));
+        QCOMPARE(b.Store(), QStringList());
+        a.Put(b.Read());
+        QCOMPARE(a.Look(), QStringList());
+        QCOMPARE(a.OnScreen(), QStringList({"m:milk", "x:made on a", "y:made on b"}));
+        b.Put(a.Read());
+        QCOMPARE(b.Look(), QStringList());
+        QCOMPARE(b.OnScreen(), a.OnScreen());
+    }
+
+    // Another program renames its version into place while a store is
+    // writing: the store finds it where its own file displaced it, and
+    // merges it, so the file ends with both changes.
+    void aFilePutInPlaceDuringAStoreIsMerged() {
+        StartWith({Note("a", "one")});
+        static QString folder;
+        folder = dir->path();
+        AtomicFileSeam::SetBeforeSync([] {
+            AtomicFileSeam::SetBeforeSync(nullptr);
+            const QString path = folder + "/data.txt";
+            QFile file(folder + "/incoming");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(DataFileContent({Note("a", "one"), Note("z", "from the other program")}));
+            file.close();
+            QVERIFY(::rename(QFile::encodeName(folder + "/incoming").constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        });
+        QCOMPARE(writer->Write(State({Note("a", "one, edited here")})), QStringList());
+        QCOMPARE(Texts(OnDisk()), QStringList({"one, edited here", "from the other program"}));
+        QCOMPARE(Texts(merges.at(0)->Notes), Texts(OnDisk()));
     }
 
     // The writer merged a change from there, but the interface has not shown

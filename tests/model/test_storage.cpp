@@ -78,7 +78,7 @@ private slots:
         QVERIFY(ChangeAndWaitForTheSave());
         QVERIFY(program->Read("data.txt").startsWith("[0]\r\nx=40\r\n"));
         TIniFile saved(program->Path("data.txt"));
-        QCOMPARE(saved.ReadSections(), QStringList({"0", "1"}));
+        QCOMPARE(NoteSections(saved), QStringList({"0", "1"}));
         QCOMPARE(saved.ReadString("0", "text", ""), QString("first<br>note"));
         QCOMPARE(saved.ReadString("1", "text", ""), QString("second"));
         QVERIFY(!QFileInfo::exists(program->Path("data.txt.bak"))); // nothing was dropped
@@ -195,7 +195,7 @@ private slots:
         HusenList->DeleteById(1);
         program->Exit();
         TIniFile ini(program->Path("data.txt"));
-        QCOMPARE(ini.ReadSections(), QStringList({"0", "1", "2"}));
+        QCOMPARE(NoteSections(ini), QStringList({"0", "1", "2"}));
         QCOMPARE(ini.ReadInteger("0", "x", -1), 10);
         QCOMPARE(ini.ReadInteger("1", "x", -1), 30);
         QCOMPARE(ini.ReadInteger("2", "x", -1), 40);
@@ -466,7 +466,7 @@ private slots:
         QVERIFY(Note(2)->Visible());
         program->Exit();
         TIniFile saved(program->Path("data.txt"));
-        QCOMPARE(saved.ReadSections().size(), 3);
+        QCOMPARE(NoteSections(saved).size(), 3);
         QCOMPARE(saved.ReadInteger("1", "w", -1), 40000);
         QCOMPARE(saved.ReadString("1", "text", ""), QString("huge"));
         QCOMPARE(saved.ReadString("2", "text", ""), QString("third"));

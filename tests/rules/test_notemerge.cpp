@@ -4,15 +4,34 @@
 //
 // A note is written as its id ("-" for none) followed by what differs from a
 // plain note: x, y, w, h, color, alpha, font, size, text, aa, at (the time of
-// last change), and "+key" for a key the program does not use.
+// last change), rev (a revision: "a2,b1" is copy aaaaaaaa at 2 and copy
+// bbbbbbbb at 1), and "+key" for a key the program does not use. A conflict's
+// second note of note a is written "a'".
 
+#include "mergeproperties.h"
 #include "notemerge.h"
+
+#include <QRandomGenerator>
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TSettingsRecord)
 
 namespace {
+
+TRevision Rev(const QString& text) {
+    TRevision rev;
+    for (const QString& count : text.split(',', Qt::SkipEmptyParts))
+        rev = WithCount(rev, QString(8, count[0]), count.mid(1).toLongLong());
+    return rev;
+}
+
+QString RevText(const TRevision& rev) {
+    QStringList counts;
+    for (const auto& [id, count] : rev.Counts)
+        counts << id.left(1) + QString::number(count);
+    return counts.join(',');
+}
 
 TNoteRecord Parse(const QString& line) {
     TNoteRecord note;
@@ -49,6 +68,8 @@ TNoteRecord Parse(const QString& line) {
             note.AntiAlias = value == "1";
         else if (key == "at")
             note.ChangedAt = value.toLongLong();
+        else if (key == "rev")
+            note.Rev = Rev(value);
         else
             qFatal("unknown word in a note: %s", qPrintable(word));
     }
@@ -67,7 +88,13 @@ QStringList Describe(const std::vector<TNoteRecord>& notes) {
     const TNoteRecord plain = Parse("-");
     QStringList lines;
     for (const TNoteRecord& note : notes) {
-        QStringList words{note.Id.isEmpty() ? "-" : note.Id};
+        QString versionOf;
+        for (const auto& [key, value] : note.Extra)
+            if (key == VersionOfKey)
+                versionOf = value;
+        QStringList words{!versionOf.isEmpty() ? versionOf + "'"
+                          : note.Id.isEmpty()  ? "-"
+                                               : note.Id};
         auto add = [&](const char* key, auto value, auto plainValue) {
             if (value != plainValue)
                 words << QString("%1=%2").arg(key).arg(value);
@@ -84,7 +111,10 @@ QStringList Describe(const std::vector<TNoteRecord>& notes) {
         add("aa", int(note.AntiAlias), int(plain.AntiAlias));
         add("at", note.ChangedAt, plain.ChangedAt);
         for (const auto& [key, value] : note.Extra)
-            words << QString("+%1=%2").arg(key, value);
+            if (key != VersionOfKey)
+                words << QString("+%1=%2").arg(key, value);
+        if (!note.Rev.Empty())
+            words << "rev=" + RevText(note.Rev);
         lines << words.join(' ');
     }
     return lines;
@@ -120,15 +150,22 @@ private slots:
         QTest::newRow("changed on both sides in different respects")
             << L{"a text=1"} << L{"a text=1 x=50 y=60"} << L{"a text=new color=255"}
             << L{"a x=50 y=60 text=new color=255"} << L{} << false;
-        QTest::newRow("changed on both sides in the same respect")
+        // A conflict keeps both versions as notes, the second right of the
+        // first; the note keeps the later change, else the greater content,
+        // as every copy of the program would choose.
+        QTest::newRow("changed on both sides in the same respect: both shown")
             << L{"a text=1", "b"} << L{"a text=here", "b"} << L{"a text=there", "b"}
-            << L{"a text=here", "b"} << L{"a text=there"} << false;
+            << L{"a text=there", "a' x=186 text=here", "b"} << L{"a' x=186 text=here"} << false;
         QTest::newRow("a conflict in one respect, the other respects merged")
             << L{"a text=1"} << L{"a text=here x=5"} << L{"a text=there color=9"}
-            << L{"a x=5 color=9 text=here"} << L{"a color=9 text=there"} << false;
+            << L{"a x=5 color=9 text=there", "a' x=191 text=here"} << L{"a' x=191 text=here"}
+            << false;
         QTest::newRow("the place is one respect: x here, y there")
-            << L{"a x=1 y=1"} << L{"a x=2 y=1"} << L{"a x=1 y=3"} << L{"a x=2 y=1"}
-            << L{"a x=1 y=3"} << false;
+            << L{"a x=1 y=1"} << L{"a x=2 y=1"} << L{"a x=1 y=3"} << L{"a x=2 y=1", "a' x=188 y=1"}
+            << L{"a' x=188 y=1"} << false;
+        QTest::newRow("a conflict's versions apart already: the second stays where it was")
+            << L{"a text=1"} << L{"a text=here x=500"} << L{"a text=there x=800"}
+            << L{"a x=800 text=there", "a' x=500 text=here"} << L{"a' x=500 text=here"} << false;
 
         QTest::newRow("added here")
             << L{"a"} << L{"a", "b"} << L{"a"} << L{"a", "b"} << L{} << false;
@@ -140,7 +177,8 @@ private slots:
         QTest::newRow("added here before every other note")
             << L{"a"} << L{"n", "a"} << L{"a"} << L{"n", "a"} << L{} << false;
         QTest::newRow("added on both sides with one id, differently")
-            << L{} << L{"a text=1"} << L{"a text=2"} << L{"a text=1"} << L{"a text=2"} << false;
+            << L{} << L{"a text=1"} << L{"a text=2"} << L{"a text=2", "a' x=186 text=1"}
+            << L{"a' x=186 text=1"} << false;
 
         QTest::newRow("deleted here, unchanged there")
             << L{"a", "b"} << L{"a"} << L{"a", "b"} << L{"a"} << L{} << false;
@@ -197,9 +235,10 @@ private slots:
         QTest::newRow("moved here, edited there: both changes, the later time")
             << L{"a text=1 at=10"} << L{"a text=1 x=5 at=40"} << L{"a text=2 at=20"}
             << L{"a x=5 text=2 at=40"} << L{} << false;
-        QTest::newRow("a conflict: this side's text with the later time, the copy as it was there")
-            << L{"a text=1 at=10"} << L{"a text=here at=20"} << L{"a text=there at=30"}
-            << L{"a text=here at=30"} << L{"a text=there at=30"} << false;
+        QTest::newRow("a conflict: the later text stays in the note, the other beside it")
+            << L{"a text=1 at=10"} << L{"a text=there at=20"} << L{"a text=here at=30"}
+            << L{"a text=here at=30", "a' x=186 text=there at=20"} << L{"a' x=186 text=there at=20"}
+            << false;
         QTest::newRow("deleted here, only stamped there: deleted")
             << L{"a", "b at=10"} << L{"a"} << L{"a", "b at=20"} << L{"a"} << L{} << false;
         QTest::newRow("without ids: a note found by its content whatever its time")
@@ -209,7 +248,14 @@ private slots:
         QTest::newRow("keys not used here: kept, merged key by key")
             << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=1 +j=5"} << L{"a +k=2 +j=5"} << L{} << false;
         QTest::newRow("keys not used here: changed on both sides")
-            << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=3"} << L{"a +k=2"} << L{"a +k=3"} << false;
+            << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=3"} << L{"a +k=3", "a' x=186 +k=2"}
+            << L{"a' x=186 +k=2"} << false;
+        QTest::newRow("keys not used here: in another order they are the same")
+            << L{"a +k=1 +j=2", "b"} << L{"a +j=2 +k=1", "b"} << L{"a +k=1 +j=2"}
+            << L{"a +k=1 +j=2"} << L{} << true;
+        QTest::newRow("keys not used here: a key written twice keeps both lines")
+            << L{"a +k=1 +k=2"} << L{"a +k=1 +k=2 text=x"} << L{"a +k=1 +k=2 +j=3"}
+            << L{"a text=x +k=1 +k=2 +j=3"} << L{} << false;
         QTest::newRow("keys not used here: dropped there")
             << L{"a +k=1 text=1"} << L{"a +k=1 text=1"} << L{"a text=1"} << L{"a text=1"} << L{}
             << true;
@@ -225,6 +271,97 @@ private slots:
         QCOMPARE(Describe(result.Notes), Described(merged));
         QCOMPARE(Describe(result.Conflicts), Described(conflicts));
         QCOMPARE(result.SameAsTheirs, sameAsTheirs);
+    }
+
+    // With revisions: which side is newer decides, whatever the age of the
+    // file; versions made apart merge against the newest version known here
+    // that both have seen (`known`). A merge that makes a version of its own
+    // gives it this side's next count (copy ffffffff at 100).
+    void mergeByRevision_data() {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QStringList>("known");
+        QTest::addColumn<QStringList>("mine");
+        QTest::addColumn<QString>("mineSeen");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QString>("theirsSeen"); // "-": the file says nothing
+        QTest::addColumn<QStringList>("merged");
+        using L = QStringList;
+
+        QTest::newRow("a file written before it saw the change here: the change stays")
+            << L{"a text=2 rev=a2"} << L{"a text=1 rev=a1", "a text=2 rev=a2"}
+            << L{"a text=2 rev=a2"} << "a2" << L{"a text=1 rev=a1"} << "a1" << L{"a text=2 rev=a2"};
+        QTest::newRow("each side edited another note; the file put back is the other's")
+            << L{"m text=A2 rev=a2", "n text=B1 rev=b1"}
+            << L{"m text=A1 rev=a1", "m text=A2 rev=a2", "n text=B1 rev=b1"}
+            << L{"m text=A2 rev=a2", "n text=B1 rev=b1"} << "a2,b1"
+            << L{"m text=A1 rev=a1", "n text=B2 rev=b2"} << "a1,b2"
+            << L{"m text=A2 rev=a2", "n text=B2 rev=b2"};
+        QTest::newRow("made apart in different respects: both, against the common ancestor")
+            << L{"a text=1 x=50 rev=a2"} << L{"a text=1 rev=a1"} << L{"a text=1 x=50 rev=a2"}
+            << "a2" << L{"a text=2 rev=a1,b1"} << "a1,b1" << L{"a x=50 text=2 rev=a2,b1,f100"};
+        QTest::newRow("made apart in one respect: both versions shown")
+            << L{"a text=here rev=a2"} << L{"a text=1 rev=a1"} << L{"a text=here rev=a2"} << "a2"
+            << L{"a text=there rev=a1,b1"} << "a1,b1"
+            << L{"a text=there rev=a2,b1", "a' x=186 text=here rev=a2,b1"};
+        QTest::newRow("changed by a program without revisions under a known revision")
+            << L{"a text=1 color=5 rev=a2"} << L{"a text=1 rev=a1", "a text=1 color=5 rev=a2"}
+            << L{"a text=1 color=5 rev=a2"} << "a2" << L{"a text=2 rev=a1"} << "-"
+            << L{"a color=5 text=2 rev=a2,f100"};
+        QTest::newRow("missing from a file that had seen it: deleted there")
+            << L{"a rev=a1", "c rev=a2"} << L{} << L{"a rev=a1", "c rev=a2"} << "a2"
+            << L{"a rev=a1"} << "a2,b1" << L{"a rev=a1"};
+        QTest::newRow("new on both sides at once: both kept")
+            << L{"a rev=a1", "c rev=a2"} << L{} << L{"a rev=a1", "c rev=a2"} << "a2"
+            << L{"a rev=a1", "d rev=b1"} << "a1,b1" << L{"a rev=a1", "c rev=a2", "d rev=b1"};
+        QTest::newRow("a note deleted here that the other file still holds: stays deleted")
+            << L{"a rev=a1"} << L{"d rev=b1"} << L{"a rev=a1"} << "a1,b1"
+            << L{"a rev=a1", "d rev=b1"} << "a1,b1" << L{"a rev=a1"};
+        QTest::newRow("deleted here, changed there since: kept")
+            << L{"a rev=a1"} << L{"d rev=b1"} << L{"a rev=a1"} << "a1,b1"
+            << L{"a rev=a1", "d text=2 rev=b2"} << "a1,b2" << L{"a rev=a1", "d text=2 rev=b2"};
+        QTest::newRow("deleted there, changed here since: kept")
+            << L{"a rev=a1", "c rev=a2"} << L{} << L{"a rev=a1", "c text=2 rev=a3"} << "a3"
+            << L{"a rev=a1"} << "a2" << L{"a rev=a1", "c text=2 rev=a3"};
+    }
+    void mergeByRevision() {
+        QFETCH(QStringList, base);
+        QFETCH(QStringList, known);
+        QFETCH(QStringList, mine);
+        QFETCH(QString, mineSeen);
+        QFETCH(QStringList, theirs);
+        QFETCH(QString, theirsSeen);
+        QFETCH(QStringList, merged);
+        const std::vector<TNoteRecord> versions = Notes(known + base);
+        TMergeSides sides;
+        sides.Base = Notes(base);
+        sides.Mine = Notes(mine);
+        sides.Theirs = Notes(theirs);
+        sides.MineSeen = Rev(mineSeen);
+        if (theirsSeen != "-")
+            sides.TheirsSeen = Rev(theirsSeen);
+        sides.Ancestor = [&](const QString& id, const TRevision& within) -> const TNoteRecord* {
+            const TNoteRecord* found = nullptr;
+            for (const TNoteRecord& version : versions)
+                if (version.Id == id && Covers(within, version.Rev))
+                    found = &version;
+            return found;
+        };
+        sides.Bump = [](const TRevision& rev) { return WithCount(rev, "ffffffff", 100); };
+        const NoteMerge result = MergeNotes(sides);
+        QCOMPARE(Describe(result.Notes), Described(merged));
+        // Merging the result with theirs again changes nothing.
+        sides.Mine = result.Notes;
+        QCOMPARE(Describe(MergeNotes(sides).Notes), Described(merged));
+    }
+
+    // The properties of mergeproperties.h on many random versions.
+    void propertiesHold() {
+        QRandomGenerator random(20261231);
+        const MergeProperties::Choose choose = [&](int n) { return int(random.bounded(n)); };
+        for (int run = 0; run < 5000; ++run) {
+            const QString failed = MergeProperties::Check(choose);
+            QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("run %1: ").arg(run) + failed));
+        }
     }
 
     void settingsKeyByKey_data() {

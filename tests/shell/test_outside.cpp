@@ -142,7 +142,7 @@ private slots:
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2", "3"}));
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -233,7 +233,7 @@ private slots:
         HusenList->SelectById(ById("cccc")->Form->Id);
         HusenList->SetCurrentColor(0x00FF00);
         QVERIFY(WaitForStore());
-        QCOMPARE(Data().ReadSections(), QStringList({"0", "1", "2"}));
+        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2"}));
         QCOMPARE(Data().ReadInteger("2", "color", -1), 0x00FF00);
     }
 
@@ -264,13 +264,85 @@ private slots:
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(program->Read("data.txt"), ThreeNotes);
         QVERIFY(WaitShown([] { return HusenList->Count() == 4; }));
-        QVERIFY(QTest::qWaitFor([&] { return Data().ReadSections().size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 4; }, 5000));
         QCOMPARE(program->errors.size(), 2);
     }
 
+    // A sync service's conflict copy (here Syncthing's, also one that was
+    // there before the start): its notes come in at once, without deleting
+    // any; a note it holds differently is shown in both versions; once read,
+    // the copy may go without anything being lost.
+    void aSyncServicesConflictCopyIsTakenIn_data() {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("while running") << false;
+        QTest::newRow("there at the start") << true;
+    }
+    void aSyncServicesConflictCopyIsTakenIn() {
+        QFETCH(bool, beforeStart);
+        const QString copyName = "data.sync-conflict-20261231-170000-ABCDEF7.txt";
+        QByteArray copy =
+            Section(0, "aaaa", "A, there", 100) + Section(1, "dddd", "D, only there", 700);
+        Files files{{"data.txt", ThreeNotes}};
+        if (beforeStart)
+            files.append({copyName, copy});
+        Start(files);
+        if (!beforeStart)
+            WriteOutside(copyName, copy);
+        QVERIFY(WaitShown([&] { return HusenList->Count() == 5; }));
+        QCOMPARE(Text("bbbb"), QString("B"));
+        QCOMPARE(Text("cccc"), QString("C"));
+        QCOMPARE(Text("dddd"), QString("D, only there"));
+        QStringList texts;
+        for (int i = 0; i < HusenList->Count(); ++i)
+            texts << HusenList->GetNote(i)->Form->Lines.join('|');
+        QVERIFY2(texts.contains("A") && texts.contains("A, there"), qPrintable(texts.join(", ")));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains("both versions are now shown"),
+                 qPrintable(program->errors[0]));
+        // The service deletes its copy: nothing goes with it, and it is not read again.
+        QVERIFY(QFile::remove(program->Path(copyName)));
+        WriteOutside("data.txt", program->Read("data.txt") + "; touched\r\n");
+        QVERIFY(WaitForStore());
+        QCOMPARE(HusenList->Count(), 5);
+        QCOMPARE(NoteSections(Data()).size(), 5);
+    }
+
+    // Another program writes something that is no notes file over data.txt
+    // (binary garbage, or text without a section): the notes stay on
+    // screen, what the file held is kept beside it before the notes are
+    // written back, and one message names both files.
+    void aDamagedFileNeverEmptiesTheScreen_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QByteArray garbage(1 << 20, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919) % 251);
+        QTest::newRow("binary garbage") << garbage;
+        QTest::newRow("text without a section") << QByteArray("just some words\nand more\n");
+    }
+    void aDamagedFileNeverEmptiesTheScreen() {
+        QFETCH(QByteArray, damage);
+        Start({{"data.txt", ThreeNotes}});
+        WriteOutside("data.txt", damage);
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QCOMPARE(HusenList->Count(), 3);
+        QCOMPARE(Text("aaaa"), QString("A"));
+        const QStringList kept = QDir(program->Path("")).entryList({"data.txt.damaged-*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(program->Read(kept[0]), damage);
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path("data.txt")) &&
+                     program->errors[0].contains(program->Path(kept[0])),
+                 qPrintable(program->errors[0]));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 3; }, 5000));
+        QCOMPARE(Data().ReadString("0", "text", ""), QString("A"));
+    }
+
     // The exit merges too: a change there just before it is kept with the
-    // changes here; the same note changed on both sides keeps this side's
-    // version and the other file whole in a copy, which one message names.
+    // changes here; the same note changed on both sides is kept twice, the
+    // version changed last (here) in the note and the other right after it,
+    // and one message names it.
     void theExitMergesAnOutsideChange() {
         Start({{"data.txt", ThreeNotes}});
         QByteArray theirs = ThreeNotes + Section(3, "dddd", "D, new there", 700);
@@ -287,16 +359,16 @@ private slots:
         program->Exit();
 
         TIniFile data = Data();
-        QCOMPARE(data.ReadSections(), QStringList({"0", "1", "2", "3"}));
+        QCOMPARE(NoteSections(data), QStringList({"0", "1", "2", "3", "4"}));
         QCOMPARE(data.ReadString("0", "text", ""), QString("A, here"));
-        QCOMPARE(data.ReadInteger("2", "color", -1), 0x0000FF);
-        QCOMPARE(data.ReadString("3", "text", ""), QString("D, new there"));
-        const QStringList copies = QDir(program->Path("")).entryList({"data.txt.conflict-*"});
-        QCOMPARE(copies.size(), 1);
-        QCOMPARE(program->Read(copies[0]), theirs);
+        QCOMPARE(data.ReadString("1", "text", ""), QString("A, there"));
+        QCOMPARE(data.ReadString("1", "versionof", ""), QString("aaaa"));
+        QCOMPARE(data.ReadInteger("3", "color", -1), 0x0000FF);
+        QCOMPARE(data.ReadString("4", "text", ""), QString("D, new there"));
+        QCOMPARE(QDir(program->Path("")).entryList({"data.txt.*-*"}), QStringList());
         QCOMPARE(program->errors.size(), 1);
-        QVERIFY2(program->errors[0].contains(program->Path(copies[0])) &&
-                     program->errors[0].contains("\"A, here\""),
+        QVERIFY2(program->errors[0].contains("both versions are now shown") &&
+                     program->errors[0].contains("\"A, there\""),
                  qPrintable(program->errors[0]));
     }
 };

@@ -206,7 +206,7 @@ private slots:
             QCOMPARE(data.ReadString("0", "text", ""), QString("edited"));
             break;
         case Change::NewWithEditorCancelled:
-            QCOMPARE(data.ReadSections(), QStringList({"0", "1"}));
+            QCOMPARE(NoteSections(data), QStringList({"0", "1"}));
             break;
         case Change::GhostBelow:
             QCOMPARE(data.ReadInteger("1", "y", -1), 100 + 33 + 5);
@@ -219,7 +219,7 @@ private slots:
             break;
         case Change::DeleteStrip:
         case Change::DeferredDelete:
-            QCOMPARE(data.ReadSections(), QStringList());
+            QCOMPARE(NoteSections(data), QStringList());
             break;
         case Change::Undelete:
             QCOMPARE(data.ReadString("0", "text", ""), QString("old"));
@@ -245,7 +245,7 @@ private slots:
             break;
         }
         // Both files, whole, as the exit writes them.
-        QCOMPARE(settings.ReadSections(), QStringList{"Settings"});
+        QCOMPARE(NoteSections(settings), QStringList{"Settings"});
         for (const char* key : {"HusenSpace", "BorderWidth", "EnableGrid", "GridSize", "Lock"})
             QVERIFY2(settings.ReadInteger("Settings", key, -1) >= 0, key);
     }

@@ -5,8 +5,10 @@
 #include "errorbox.h"
 #include "formedit.h"
 #include "formmain.h"
+#include "inifile.h"
 #include "memoouter.h"
 #include "modal.h"
+#include "savestate.h"
 #include "trayicon.h"
 
 #include <QDir>
@@ -66,4 +68,10 @@ void ProgramFixture::Exit() {
 QByteArray ProgramFixture::Read(const QString& name) const {
     QFile file(Path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList NoteSections(const TIniFile& data) {
+    QStringList sections = data.ReadSections();
+    sections.removeIf([](const QString& section) { return IsBookkeepingSection(section); });
+    return sections;
 }

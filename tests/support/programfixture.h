@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class TIniFile;
+
+// The sections of a data file (or of the settings file), in their order: every
+// section but the bookkeeping one ("Sync") that the saves add.
+QStringList NoteSections(const TIniFile& data);
+
 class ProgramFixture {
 public:
     // Files to put beside the program before it starts: name -> content. A name
