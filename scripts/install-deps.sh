@@ -18,8 +18,6 @@ packages=(
   desktop-file-utils appstream appstream-util man-db librsvg2-bin lintian
   # tests only: a session bus and a StatusNotifierItem watcher of the test's own
   dbus-daemon python3-gi
-  # tests only: another user who acts the moment a file appears (inotifywait)
-  inotify-tools
 )
 
 missing=()
