@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 int NextHusenId = 0;
@@ -195,10 +196,20 @@ void THusenList::DeleteCurrent() {
         return;
     }
     note->Form->Hide();
-    note->Deleted = true;
-    Trash.push_back(note);
+    Trashed(note);
     Current = -1;
     Changed();
+}
+
+void THusenList::Trashed(THusen* note, bool keep) {
+    // A note without a single character (made and left empty) has nothing to
+    // bring back after the run: only this run's Undelete keeps it.
+    const TNoteRecord record = note->Record();
+    note->DeletedAt = keep && !record.Lines.join(QString()).isEmpty()
+                          ? DeletedNotes->Deleted(record)
+                          : DeletedNotes->Deleted({}, false);
+    note->Deleted = true;
+    Trash.push_back(note);
 }
 
 void THusenList::DeleteById(int id) {
@@ -206,16 +217,67 @@ void THusenList::DeleteById(int id) {
     DeleteCurrent();
 }
 
+std::vector<TTrashRecord> THusenList::DeletedEntries() const {
+    std::vector<TTrashRecord> entries = DeletedNotes->Entries();
+    QSet<QString> live;
+    for (const auto& note : Notes)
+        if (!note->Deleted)
+            live.insert(note->NoteId);
+    // A note that came back another way (changed on another computer) is on
+    // the list already.
+    std::erase_if(entries, [&live](const TTrashRecord& entry) {
+        return !entry.Note.Id.isEmpty() && live.contains(entry.Note.Id);
+    });
+    return entries;
+}
+
 void THusenList::Undelete() {
-    if (Trash.empty())
+    const std::vector<TTrashRecord> entries = DeletedEntries();
+    // The stack also holds this run's notes that the trash does not keep (a
+    // note without text): of the two, the one deleted later comes back.
+    if (!Trash.empty() &&
+        (entries.empty() || Trash.back()->DeletedAt > entries.front().DeletedAt)) {
+        THusen* note = Trash.back();
+        Trash.pop_back();
+        note->Deleted = false;
+        // The screens may have changed while it was away.
+        note->BringOnScreen();
+        NoteChanged(note->Form);
+        note->ShowNote();
         return;
-    THusen* note = Trash.back();
-    Trash.pop_back();
-    note->Deleted = false;
-    // The screens may have changed while it was away.
-    note->BringOnScreen();
-    Changed();
+    }
+    if (!entries.empty())
+        UndeleteEntry(entries.front());
+}
+
+THusen* THusenList::UndeleteEntry(const TTrashRecord& entry) {
+    THusen* note = nullptr;
+    if (!entry.Note.Id.isEmpty())
+        for (const auto& each : Notes)
+            if (each->NoteId == entry.Note.Id) {
+                if (!each->Deleted)
+                    return nullptr;
+                note = each.get();
+            }
+    DeletedNotes->BroughtBack(entry);
+    if (note) {
+        // Deleted in this run: its own window comes back as it was.
+        Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
+        note->Deleted = false;
+        note->BringOnScreen();
+    } else {
+        // Of an earlier run, or of another computer: a window of its own.
+        note = Add();
+        const QString newId = note->NoteId;
+        note->ApplyRecord(entry.Note);
+        if (note->NoteId.isEmpty())
+            note->NoteId = newId;
+    }
+    // Brought back here: a change made here, which the saves keep over the
+    // deletion that another computer may still have in its data file.
+    NoteChanged(note->Form);
     note->ShowNote();
+    return note;
 }
 
 void THusenList::SelectById(int id) {
@@ -331,6 +393,8 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
             if (note) {
                 Trash.erase(std::remove(Trash.begin(), Trash.end(), note), Trash.end());
                 note->Deleted = false;
+                // Back on the list: it leaves the trash too.
+                DeletedNotes->BroughtBack(TTrashRecord{note->Record(), note->DeletedAt});
             } else {
                 note = Add();
             }
@@ -342,13 +406,20 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
         note->ApplyRecord(record);
         currentTouched = currentTouched || note == current;
     }
+    // A note that the other file holds under another id (each copy gave a
+    // note of an older file, one without ids, an id of its own) comes as a
+    // new note as this one goes: it is not lost, and not kept in the trash.
+    QSet<QString> newTexts;
+    if (std::find(kept.begin(), kept.end(), false) != kept.end())
+        for (size_t i = 0; i < merged.Notes.size(); ++i)
+            if (merged.FromIndex[i] < 0)
+                newTexts.insert(merged.Notes[i].Lines.join(u'\n'));
     for (size_t from = 0; from < were.size(); ++from)
         if (!kept[from]) {
             // Removed there: Undelete brings it back, as a note deleted here.
             THusen* note = were[from];
             note->Form->Hide();
-            note->Deleted = true;
-            Trash.push_back(note);
+            Trashed(note, !newTexts.contains(note->Form->Lines.join(u'\n')));
             currentTouched = currentTouched || note == current;
         }
 

@@ -5,6 +5,7 @@
 
 #include "notemenu.h"
 #include "savestate.h"
+#include "trash.h"
 
 #include <QPoint>
 #include <QString>
@@ -29,6 +30,8 @@ public:
 
     TFormHusen* Form = nullptr;
     bool Deleted = false;
+    // When it was deleted (TTrash::Deleted), while Deleted.
+    qint64 DeletedAt = 0;
     // The note's identity in every copy of the data file (TNoteRecord::Id):
     // a new one for a new note, the stored one for a loaded note.
     QString NoteId;
@@ -103,6 +106,10 @@ public:
     int Current = 0;
     std::vector<std::unique_ptr<THusen>> Notes;
     std::vector<THusen*> Trash; // the undelete stack; refers to notes in Notes
+    // The deleted notes of this run and of the trash file (trash.h): what
+    // Undelete brings back, also after a restart and from another computer.
+    // Shared with the saving thread, which stores it.
+    std::shared_ptr<TTrash> DeletedNotes = std::make_shared<TTrash>();
     int BorderWidth = 5;
     int HusenSpace = 5;
     int GridSize = 10;
@@ -121,7 +128,20 @@ public:
     void CopyStyle(TFormHusen* dest, const TFormHusen* source);
     void DeleteCurrent();
     void DeleteById(int id);
+    // Brings back the note deleted last: from the trash (a note of this run
+    // in its own window, one of an earlier run or of another computer in a
+    // new one), or a note of this run that the trash does not keep (one
+    // without text). It is shown, and counts as changed here.
     void Undelete();
+    // The trash's notes that can be brought back (none of them on the list),
+    // the note deleted last first.
+    std::vector<TTrashRecord> DeletedEntries() const;
+    // Brings back this note of the trash, as Undelete does; nothing when it
+    // is on the list already. Returns the note, or null.
+    THusen* UndeleteEntry(const TTrashRecord& entry);
+    // Reads the trash beside the data file (at start), and reports a trash
+    // file that cannot be read.
+    void LoadTrash(const QString& dataFileName);
     void SelectById(int id);
     // The note whose window has that id; null when there is none.
     THusen* FindById(int id) const;
@@ -208,6 +228,9 @@ public:
     std::shared_ptr<TDataBackup> Backup;
 
 private:
+    // Deletes the note (hidden already) onto the undelete stack, and unless
+    // `keep` is false into the trash.
+    void Trashed(THusen* note, bool keep = true);
     bool HasCurrent() const { return Current >= 0 && Current < Count(); }
     THusen* AddNextTo(bool below);
 };

@@ -180,6 +180,13 @@ void THusenList::LoadNotes(const QString& fileName) {
     }
 }
 
+void THusenList::LoadTrash(const QString& dataFileName) {
+    const QString problem = DeletedNotes->Load(TrashFileName(dataFileName));
+    if (!problem.isEmpty())
+        ErrorBox::Show(problem + QStringLiteral(".\nDeleted notes can be brought back until the "
+                                                "program ends."));
+}
+
 void THusenList::SaveNotes(const QString& fileName) {
     if (Backup)
         Backup->WriteIfDue();

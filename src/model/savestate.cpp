@@ -11,6 +11,7 @@
 #include "notemerge.h"
 #include "notesize.h"
 #include "strtoint.h"
+#include "trash.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -489,6 +490,17 @@ QStringList TSaveStateWriter::Write(const TSaveState& state) {
         failures << error.Message();
     }
     merged->Notice = notices.join(QStringLiteral("\n\n"));
+    // Last, so that it never holds up the notes; a failure keeps its changes
+    // for the next store.
+    if (state.Trash)
+        try {
+            QSet<QString> live;
+            for (const TNoteRecord& note : merged->Notes)
+                live.insert(note.Id);
+            state.Trash->Store(live);
+        } catch (const Exception& error) {
+            failures << error.Message();
+        }
 
     // A state brought up to date is answered even when nothing changed, so
     // that the states after it need not be.

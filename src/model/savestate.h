@@ -27,6 +27,7 @@
 
 class TDataBackup;
 class TIniFile;
+class TTrash;
 
 // A new note id: 16 hexadecimal digits, at random.
 QString NewNoteId();
@@ -97,6 +98,9 @@ struct TSaveState {
     int Merged = 0;
     // How many changes the note list had seen when this state was taken.
     quint64 Changes = 0;
+    // The deleted notes, stored after the data and settings files; null for
+    // none.
+    std::shared_ptr<TTrash> Trash;
 };
 
 // What a store merged from another program's change, for the interface to

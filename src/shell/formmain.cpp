@@ -152,6 +152,7 @@ TSaveState TFormMain::TakeSaveState() const {
     state.Settings.AllWorkspaces = HusenList->AllWorkspaces;
     state.Settings.Lock = IsLocked();
     state.Changes = HusenList->ChangeCount;
+    state.Trash = HusenList->DeletedNotes;
     return state;
 }
 
@@ -176,6 +177,7 @@ void TFormMain::FormCreate() {
     LoadSettings(SettingsFileName());
     HusenList->LoadSettings(SettingsFileName());
     HusenList->LoadNotes(DataFileName());
+    HusenList->LoadTrash(DataFileName());
     // What the saves merge another program's changes with.
     AutoSave->SetBase(
         HusenList->LoadedData, TakeSaveState().Settings,

@@ -140,6 +140,13 @@ public:
     void ChooseNote(int id);
     // Every note in a list with a search line, for more notes than the menu holds.
     void ChooseFromAllNotes();
+    // The end of the Notes menu: the deleted notes by their first lines, the
+    // note deleted last first; choosing one brings it back.
+    TPopupMenu* DeletedMenu = nullptr;
+    // Brings back the deleted note of that id (if it is still in the trash),
+    // shown in front, with the keyboard focus.
+    void BringBackDeleted(const QString& noteId, qint64 deletedAt);
+    void FillDeletedMenu();
     TFormNotes* NotesChooser = nullptr;
 
     void WaitForTray();

@@ -1,7 +1,9 @@
 // A way to every note: the tray menu's Notes lists the notes by their first
 // lines, the most recently changed first, and "More…" leads to all of them
 // in a list with a search line. Choosing one shows it, in front, with the
-// keyboard focus, so that Enter or F2 edits it and Delete deletes it.
+// keyboard focus, so that Enter or F2 edits it and Delete deletes it. At its
+// end, "Deleted" lists the notes in the trash, the one deleted last first, to
+// bring back one that Undelete would not take first.
 
 #include "formmain.h"
 
@@ -37,10 +39,8 @@ void TFormMain::FillNotesMenu() {
     NotesMenu->Clear();
     const std::vector<THusen*> notes =
         HusenList ? LiveNotesByRecentChange() : std::vector<THusen*>{};
-    if (notes.empty()) {
+    if (notes.empty())
         NotesMenu->AddCommand(QStringLiteral("(no notes)"), nullptr, false);
-        return;
-    }
     const size_t listed = std::min<size_t>(notes.size(), NotesMenuLength);
     for (size_t i = 0; i < listed; ++i) {
         const int id = notes[i]->Form->Id;
@@ -52,6 +52,44 @@ void TFormMain::FillNotesMenu() {
         NotesMenu->AddCommand(QStringLiteral("&More") + QChar(0x2026),
                               [this] { ChooseFromAllNotes(); });
     }
+    FillDeletedMenu();
+}
+
+void TFormMain::FillDeletedMenu() {
+    const std::vector<TTrashRecord> deleted =
+        HusenList ? HusenList->DeletedEntries() : std::vector<TTrashRecord>{};
+    if (deleted.empty())
+        return;
+    // One submenu for the run: the Notes menu's Clear leaves it (it owns its
+    // own item), and it is filled afresh.
+    if (!DeletedMenu) {
+        DeletedMenu = new TPopupMenu(QStringLiteral("DeletedMenu"), NotesMenu);
+        DeletedMenu->setTitle(QStringLiteral("&Deleted"));
+    }
+    DeletedMenu->Clear();
+    const size_t listed = std::min<size_t>(deleted.size(), NotesMenuLength);
+    for (size_t i = 0; i < listed; ++i) {
+        const QString noteId = deleted[i].Note.Id;
+        const qint64 deletedAt = deleted[i].DeletedAt;
+        DeletedMenu->AddCommand(NoteMenuCaption(deleted[i].Note.Lines),
+                                [this, noteId, deletedAt] { BringBackDeleted(noteId, deletedAt); });
+    }
+    NotesMenu->AddSeparator();
+    NotesMenu->addMenu(DeletedMenu);
+}
+
+void TFormMain::BringBackDeleted(const QString& noteId, qint64 deletedAt) {
+    if (!HusenList)
+        return;
+    // The trash as it is now: the note may have come back meanwhile, or been
+    // deleted again (then that deletion comes back).
+    for (const TTrashRecord& entry : HusenList->DeletedEntries())
+        if (entry.Note.Id == noteId && (!noteId.isEmpty() || entry.DeletedAt == deletedAt)) {
+            THusen* note = HusenList->UndeleteEntry(entry);
+            if (note && note->Form->Visible() && note->Form->Enabled())
+                SetForegroundWindow(note->Form);
+            return;
+        }
 }
 
 void TFormMain::ChooseNote(int id) {

@@ -4,7 +4,8 @@
 // data file and the settings file are read and merged on the saving thread
 // (autosave.h), and what the merge brought in is shown here: notes changed in
 // place, new ones made, removed ones deleted onto the undelete stack, the
-// settings applied. The palette is read again.
+// settings applied. The palette is read again, and so is the trash of deleted
+// notes (trash.h).
 //
 // A sync service that met two computers' changes of the data file at once
 // keeps one as the file and the other in a conflict copy beside it: such
@@ -38,23 +39,27 @@
 #include <unistd.h>
 
 void TFormMain::WatchFiles() {
-    FileWatch =
-        new TFileWatch(Application->DataFolder(),
-                       {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
-                        ExtractFileName(PaletteFileName())},
-                       this);
+    FileWatch = new TFileWatch(
+        Application->DataFolder(),
+        {ExtractFileName(DataFileName()), ExtractFileName(SettingsFileName()),
+         ExtractFileName(PaletteFileName()), ExtractFileName(TrashFileName(DataFileName()))},
+        this);
     FileWatch->OnStill = [this] { FilesMayHaveChanged(); };
 }
 
 void TFormMain::FilesMayHaveChanged() {
     if (!HusenList || !AutoSave)
         return;
-    // The saves' own writes leave the stamps they know.
+    // The saves' own writes leave the stamps they know. A trash that another
+    // computer changed is read by the store too, so that Undelete finds what
+    // was deleted there.
+    bool changed = false;
     for (const QString& fileName : {DataFileName(), SettingsFileName()})
-        if (StampOf(fileName) != AutoSave->KnownStamp(fileName)) {
-            AutoSave->Check();
-            break;
-        }
+        changed = changed || StampOf(fileName) != AutoSave->KnownStamp(fileName);
+    const TTrash& trash = *HusenList->DeletedNotes;
+    changed = changed || StampOf(trash.FileName()) != trash.KnownStamp();
+    if (changed)
+        AutoSave->Check();
     ReadSyncConflictCopies();
     // A palette removed meanwhile stays as it was read.
     const FileStamp palette = StampOf(PaletteFileName());
@@ -66,10 +71,14 @@ void TFormMain::ReadSyncConflictCopies() {
     if (!AutoSave)
         return;
     const QString dataName = ExtractFileName(DataFileName());
+    const QString trashName = ExtractFileName(TrashFileName(DataFileName()));
     const QDir folder(Application->DataFolder());
     // No name filter: a filter would read the brackets of some names as wildcards.
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsSyncConflictCopy(dataName, name))
+        // The trash's copies hold notes deleted on the computer whose trash
+        // lost the clash: joined into the trash, for Undelete.
+        const bool trash = HusenList && IsSyncConflictCopy(trashName, name);
+        if (!trash && !IsSyncConflictCopy(dataName, name))
             continue;
         const QString path = folder.filePath(name);
         const FileStamp stamp = StampOf(path);
@@ -78,8 +87,14 @@ void TFormMain::ReadSyncConflictCopies() {
         // Once: the service may delete it later, and nothing is then only there.
         syncCopiesRead_.insert(path, stamp);
         const FileRead copy = ReadWholeFile(path);
-        if (copy.outcome == FileRead::Outcome::Read)
+        if (copy.outcome != FileRead::Outcome::Read)
+            continue;
+        if (trash) {
+            HusenList->DeletedNotes->TakeIn(copy.bytes);
+            AutoSave->Check();
+        } else {
             AutoSave->TakeInCopy(path, copy.bytes);
+        }
     }
 }
 
@@ -120,6 +135,7 @@ void TFormMain::ShowMerged() {
     // Changed here since it was taken: merged again, with that change, by
     // the save that the change brings (a drag's only at its end, so that the
     // note stays under the pointer meanwhile), or now when none waits.
+    const quint64 trashChanges = HusenList->DeletedNotes->Changes();
     if (HusenList->ChangeCount != merged->FromChanges ||
         !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
         if (!AutoSave->Pending())
@@ -134,6 +150,10 @@ void TFormMain::ShowMerged() {
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
+    // Notes removed there are kept in the trash here too, and notes that came
+    // back leave it: stored now, as nothing else is saved for a merge.
+    if (HusenList->DeletedNotes->Changes() != trashChanges)
+        AutoSave->Check();
 }
 
 // Drawing many notes takes a while (a tenth of a millisecond and more each);

@@ -90,7 +90,10 @@ private slots:
         HusenList->DeleteCurrent();
         // Nothing is made while the menu stays shut.
         QCOMPARE(FormMain->NotesMenu->Captions().size(), 5);
-        QCOMPARE(NotesMenuOnOpening(), QStringList({"Alpha", "(empty)", "Old", "Beta && co"}));
+        // The deleted note is at the end, under Deleted.
+        QCOMPARE(NotesMenuOnOpening(),
+                 QStringList({"Alpha", "(empty)", "Old", "Beta && co", "-", "&Deleted"}));
+        QCOMPARE(FormMain->NotesMenu->Submenu("&Deleted")->Captions(), QStringList{"Gone"});
 
         HusenList->HideAll();
         HusenList->SelectById(b->Form->Id);
@@ -126,8 +129,10 @@ private slots:
                                              << "Alpha";
         QTest::newRow("hidden and shown") << "hide show"
                                           << "Alpha";
+        // Brought back, it is a change made here (over a deletion that
+        // another computer may still hold).
         QTest::newRow("deleted and brought back") << "undelete"
-                                                  << "Alpha";
+                                                  << "Beta";
     }
     void whatCountsAsAChange() {
         QFETCH(QString, action);

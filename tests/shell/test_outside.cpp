@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(program->Read("data.txt"), changed);
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
-        QVERIFY(WaitForStore());
-        QCOMPARE(NoteSections(Data()), QStringList({"0", "1", "2", "3"}));
+        // The store of the trash that the merge asked for may land first.
+        QTRY_COMPARE_WITH_TIMEOUT(NoteSections(Data()), QStringList({"0", "1", "2", "3"}), 5000);
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QByteArray>("damage");
         QByteArray garbage(1 << 20, '\0');
         for (int i = 0; i < garbage.size(); ++i)
-            garbage[i] = char((i * 7919) % 251);
+            garbage[i] = char((quint32(i) * 7919u) % 251u);
         QTest::newRow("binary garbage") << garbage;
         QTest::newRow("text without a section") << QByteArray("just some words\nand more\n");
     }
