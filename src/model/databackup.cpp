@@ -20,7 +20,9 @@ void TDataBackup::WriteIfDue() {
     std::lock_guard lock(mutex_);
     if (!due_)
         return;
-    WriteFileAtomically(fileName_, bytes_);
+    // Never through a link: one that another user put at the backup's name
+    // would lead the copy into a file of this user's elsewhere.
+    ReplaceFileName(fileName_, bytes_);
     due_ = false;
     bytes_.clear();
 }

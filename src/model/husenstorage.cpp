@@ -21,10 +21,6 @@
 #include <QSet>
 #include <cstdio>
 
-namespace {
-const QString SettingsSection = QStringLiteral("Settings");
-} // namespace
-
 QString THusen::GetEncodedText() const {
     return EncodeLines(Form->Lines);
 }
@@ -104,6 +100,15 @@ void THusenList::LoadNotes(const QString& fileName) {
     // it is reported, and the saves leave it as it is.
     const FileRead disk = ReadWholeFile(fileName);
     LoadedData = TDataFileBase{};
+    if (disk.outcome == FileRead::Outcome::NotAFile) {
+        // Something another user or program put in the file's place: there
+        // are no notes to show, and the first save puts a file there again.
+        ErrorBox::Show(QStringLiteral("Cannot read the notes in \"%1\": it %2.\nNo notes are "
+                                      "shown from it; a save puts a notes file of yours in its "
+                                      "place where it can.")
+                           .arg(fileName, disk.reason));
+        return;
+    }
     if (disk.outcome == FileRead::Outcome::Unreadable) {
         LoadedData.FileState = TDataFileBase::State::Unreadable;
         ErrorBox::Show(QStringLiteral("Cannot read the notes in \"%1\": %2.\nThey are not shown, "
@@ -213,19 +218,25 @@ void THusenList::SaveNotes(const QString& fileName) {
     ini.UpdateFile();
 }
 
-// A value outside its range (a hand-edited file) is read as the nearest bound,
-// which the next save writes back.
+// Read as the saves read it (ReadSettingsRecord): a value outside its range
+// (a hand-edited file) is read as the nearest bound, which the next save
+// writes back.
 void THusenList::LoadSettings(const QString& fileName) {
-    TIniFile ini(fileName);
-    HusenSpace = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("HusenSpace"), 5),
-                              HusenSpaceRange);
-    BorderWidth = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("BorderWidth"), 5),
-                               BorderWidthRange);
-    EnableGrid = ini.ReadBool(SettingsSection, QStringLiteral("EnableGrid"), true);
-    GridSize = ClampToRange(ini.ReadInteger(SettingsSection, QStringLiteral("GridSize"), 10),
-                            GridSizeRange);
+    const FileRead disk = ReadWholeFile(fileName);
+    // Something another user or program put in the file's place (a pipe, a
+    // folder, a link of theirs): said, and the settings are the defaults.
+    if (disk.outcome == FileRead::Outcome::NotAFile)
+        ErrorBox::Show(QStringLiteral("Cannot read the settings in \"%1\": it %2.\nThe settings "
+                                      "are the defaults; a save puts a settings file of yours in "
+                                      "its place where it can.")
+                           .arg(fileName, disk.reason));
+    const TSettingsRecord settings = ReadSettingsRecord(TIniFile(fileName, disk.bytes));
+    HusenSpace = settings.HusenSpace;
+    BorderWidth = settings.BorderWidth;
+    EnableGrid = settings.EnableGrid;
+    GridSize = settings.GridSize;
     // Read before the notes load, so that each note is shown where it belongs.
-    AllWorkspaces = ini.ReadBool(SettingsSection, QStringLiteral("AllWorkspaces"), true);
+    AllWorkspaces = settings.AllWorkspaces;
 }
 
 void THusenList::SaveSettings(const QString& fileName) {

@@ -72,7 +72,7 @@ QString KeepCopy(const QString& dataFileName, const QByteArray& bytes, const QSt
     QString name = stem;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = stem + QStringLiteral("-%1").arg(n);
-    WriteFileAtomically(name, bytes);
+    WriteNewFile(name, bytes);
     return name;
 }
 } // namespace

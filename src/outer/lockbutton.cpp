@@ -9,11 +9,14 @@
 #include "datafolder.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "filestamp.h"
 #include "formmain.h"
 #include "husen.h"
+#include "safeopen.h"
 #include "sysutils.h"
 
 #include <QDir>
+#include <cstdio>
 
 namespace {
 constexpr TColor LockKeyColor = 0xFF00FF; // magenta
@@ -28,9 +31,17 @@ void LoadLockPicture(TBitmap& picture) {
         Application->DataFolder() + name,
         InstalledShareFolder(Application->ExeName()) + QLatin1Char('/') + name,
     };
-    for (const QString& place : places)
-        if (FileExists(place))
-            return picture.LoadFromFile(place);
+    for (const QString& place : places) {
+        // Read as the notes are: a named pipe or another user's link in the
+        // data folder never blocks the start, and is passed over.
+        const FileRead read = ReadWholeFile(place);
+        if (read.outcome == FileRead::Outcome::Read)
+            return picture.LoadFromFile(place, read.bytes);
+        if (read.outcome == FileRead::Outcome::NotAFile &&
+            LookAtName(place).kind != NameEntry::Kind::Folder)
+            std::fprintf(stderr, "wrenpad: \"%s\" %s; the next picture is used\n",
+                         qUtf8Printable(place), qUtf8Printable(read.reason));
+    }
     picture.LoadFromFile(QStringLiteral(":/lock.bmp"));
 }
 } // namespace

@@ -5,38 +5,47 @@
 #include "memoouter.h"
 
 #include "application.h"
+#include "atomicfile.h"
 #include "colorname.h"
+#include "errorbox.h"
 #include "errors.h"
 #include "formmain.h"
 #include "husen.h"
 #include "mouse.h"
 #include "palette.h"
+#include "safeopen.h"
 #include "sysutils.h"
-
-#include <QFile>
 
 static_assert(kMaxWindowExtent == QWIDGETSIZE_MAX, "the strip's width limit is Qt's");
 
 namespace {
+// Only where nothing stands yet: the file is written as a new one, never
+// through a link or over a file another program just made.
 void CreatePaletteFile(const QString& fileName) {
-    QFile file(fileName);
-    QByteArray bytes = DefaultPaletteFileBytes();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        WriteNewFile(fileName, DefaultPaletteFileBytes());
+    } catch (const Exception& error) {
+        throw EFCreateError(error.Message());
+    }
 }
 
+// Read as the notes are (ReadWholeFile): a named pipe, a folder or another
+// user's link in the file's place is named in the error, and the program
+// never waits on it.
 QByteArray ReadPaletteFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = ReadWholeFile(fileName);
+    switch (read.outcome) {
+    case FileRead::Outcome::Read:
+        return read.bytes;
+    case FileRead::Outcome::NotAFile:
         throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(
-            QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
-    return bytes;
+            QStringLiteral("Cannot open file \"%1\": it %2").arg(fileName, read.reason));
+    case FileRead::Outcome::Missing:
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, read.reason));
+    case FileRead::Outcome::Unreadable:
+        break;
+    }
+    throw EFOpenError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, read.reason));
 }
 } // namespace
 
@@ -51,9 +60,15 @@ TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) 
 void TFormOuterTop::FormCreate() {
     TFormOuterLeft::FormCreate();
     QString fileName = FormMain->PaletteFileName();
-    if (!FileExists(fileName))
-        CreatePaletteFile(fileName);
-    ReadPalette();
+    try {
+        if (LookAtName(fileName).kind == NameEntry::Kind::Missing)
+            CreatePaletteFile(fileName);
+        ReadPalette();
+    } catch (const Exception& error) {
+        // Told once the program runs: a box now would run the message loop
+        // while the forms created after this one do not exist yet.
+        Application->Post(this, [message = error.Message()] { ErrorBox::Show(message); });
+    }
 }
 
 // Also when another program has changed the file: the strip then shows the

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -59,6 +60,17 @@ void TBitmap::LoadFromImage(const QImage& image) {
     image_ = image.convertToFormat(QImage::Format_BGR888);
     if (!image_.isNull())
         canvas_.Attach(&image_, ratio_);
+}
+
+void TBitmap::LoadFromFile(const QString& fileName, const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QImageReader reader(&buffer, "bmp");
+    QImage loaded = reader.read();
+    if (loaded.isNull())
+        throw EFOpenError(QStringLiteral("Cannot read the bitmap \"%1\": %2")
+                              .arg(QFileInfo(fileName).absoluteFilePath(), reader.errorString()));
+    LoadFromImage(loaded);
 }
 
 void TBitmap::LoadFromFile(const QString& fileName) {

@@ -45,6 +45,8 @@ public:
     // Reads a Windows bitmap file; raises EFOpenError naming the file when it is
     // missing or is not a readable bitmap.
     void LoadFromFile(const QString& fileName);
+    // The same, from the file's bytes read beforehand (named in an error).
+    void LoadFromFile(const QString& fileName, const QByteArray& bytes);
     void LoadFromImage(const QImage& image);
 
 private:

@@ -1,5 +1,7 @@
 #include "privatefolder.h"
 
+#include "filestamp.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -50,6 +53,36 @@ QString PrepareFolder(const QString& folder) {
     return QString();
 }
 
+QString StateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = QDir::isAbsolutePath(state)
+                             ? QDir::cleanPath(state)
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/wrenpad");
+}
+
+bool RememberOnce(const QString& name, const QString& line) {
+    const QString folder = StateFolder();
+    if (!MakeMissingLevels(folder).isEmpty() ||
+        !PrivateFolderProblem(LookAtFolder(folder), ::geteuid()).isEmpty())
+        return true;
+    const QString fileName = folder + QLatin1Char('/') + name;
+    const FileRead read = ReadWholeFile(fileName);
+    if (read.outcome == FileRead::Outcome::Read &&
+        QString::fromUtf8(read.bytes).split(QLatin1Char('\n')).contains(line))
+        return false;
+    // Appended: each line is short, and a line half written reads as no line.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        (void)written;
+        ::close(fd);
+    }
+    return true;
+}
+
 bool OnNetworkShare(const QString& path) {
     struct statfs info {};
     if (::statfs(QFile::encodeName(path).constData(), &info) != 0)
@@ -85,20 +118,25 @@ FolderFacts LookAtFolder(const QString& path) {
     return facts;
 }
 
-RuntimeFolder OpenRuntimeFolder(bool make) {
-    const unsigned user = ::geteuid();
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString temp = QDir::tempPath();
+namespace {
+// Makes `path` when `make` is true and looks at it: whether it is a private
+// folder of `user`'s.
+RuntimeFolder Open(const QString& path, bool make, unsigned user, bool makeLevels) {
     RuntimeFolder folder;
-    folder.path =
-        ChooseRuntimeFolder(xdg, LookAtFolder(xdg), temp, user,
-                            OnNetworkShare(temp) ? QSysInfo::machineHostName() : QString());
-    const QByteArray path = QFile::encodeName(folder.path);
+    folder.path = path;
+    const QByteArray encoded = QFile::encodeName(folder.path);
     if (make) {
-        if (::mkdir(path.constData(), 0700) == 0) {
+        if (makeLevels) {
+            const QString problem = MakeMissingLevels(QFileInfo(path).path());
+            if (!problem.isEmpty()) {
+                folder.problem = QStringLiteral("cannot be made (%1)").arg(problem);
+                return folder;
+            }
+        }
+        if (::mkdir(encoded.constData(), 0700) == 0) {
             // Made by this call, so ours: a strict umask must not leave it
             // unusable to its owner.
-            ::chmod(path.constData(), 0700);
+            ::chmod(encoded.constData(), 0700);
         } else if (errno != EEXIST) {
             folder.problem = QStringLiteral("cannot be made (%1)").arg(ErrnoText(errno));
             return folder;
@@ -108,5 +146,34 @@ RuntimeFolder OpenRuntimeFolder(bool make) {
     folder.exists = facts.exists;
     if (facts.exists || make)
         folder.problem = PrivateFolderProblem(facts, user);
+    return folder;
+}
+} // namespace
+
+RuntimeFolder OpenRuntimeFolder(bool make) {
+    const unsigned user = ::geteuid();
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString temp = QDir::tempPath();
+    const QString chosen =
+        ChooseRuntimeFolder(xdg, LookAtFolder(xdg), temp, user,
+                            OnNetworkShare(temp) ? QSysInfo::machineHostName() : QString());
+    RuntimeFolder folder = Open(chosen, make, user, false);
+    // The session's own folder is never taken; a name in the temporary
+    // folder may be, by anyone, before the first start. Then the folder in
+    // the user's own cache is used, by this start and every later one that
+    // finds the name taken, so that they still find each other. (A later
+    // start that finds no folder there at all looks there too: the name may
+    // have been taken and cleared again since.)
+    const bool inTemporaryFolder = chosen != QDir::cleanPath(xdg) + QStringLiteral("/wrenpad");
+    if (inTemporaryFolder && (!folder.problem.isEmpty() || (!make && !folder.exists))) {
+        const QString fallback = FallbackRuntimeFolder(
+            qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath(), QSysInfo::machineHostName());
+        RuntimeFolder own = Open(fallback, make && !folder.problem.isEmpty(), user, true);
+        if (!folder.problem.isEmpty() || own.exists) {
+            own.passedOver = folder.path;
+            own.passedOverProblem = folder.problem;
+            return own;
+        }
+    }
     return folder;
 }

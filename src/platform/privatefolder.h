@@ -12,6 +12,17 @@
 
 #include <QString>
 
+// This user's folder for what the program remembers between runs on this
+// machine: $XDG_STATE_HOME/wrenpad when that is absolute, otherwise
+// ~/.local/state/wrenpad.
+QString StateFolder();
+
+// Keeps `line` in the file `name` of the state folder, unless it is there
+// already; true when it was not (so that something is told once). The folder is
+// made with mode 700 and must be a private folder of this user's, the file is
+// made 600. Where it cannot be kept, true: better told again than never.
+bool RememberOnce(const QString& name, const QString& line);
+
 // Empty when the folder is ready; otherwise why it cannot be used, such as
 // "Permission denied" or "it is a file, not a folder".
 QString PrepareFolder(const QString& folder);
@@ -27,10 +38,15 @@ struct RuntimeFolder {
     QString path;        // chosen by ChooseRuntimeFolder from the environment
     bool exists = false; // false only when it was not to be made
     QString problem;     // why it must not be used, to follow the path; empty when usable
+    // When the temporary folder's name was taken and the fallback
+    // (FallbackRuntimeFolder) is `path`: that name, and what is wrong with it.
+    QString passedOver;
+    QString passedOverProblem;
 };
 
 // Chooses this user's runtime folder and, when `make` is true, makes it with
-// mode 700 if it is missing. A later start that only asks a running copy to do
-// something (--quit) makes nothing: it passes false, and a missing folder
-// means that no copy runs.
+// mode 700 if it is missing (the fallback with each missing level of its path
+// 700 too). A later start that only asks a running copy to do something
+// (--quit) makes nothing: it passes false, and a missing folder means that no
+// copy runs.
 RuntimeFolder OpenRuntimeFolder(bool make);

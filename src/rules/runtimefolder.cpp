@@ -41,6 +41,17 @@ QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdg
     return base + name;
 }
 
+QString FallbackRuntimeFolder(const QString& xdgCacheHome, const QString& home,
+                              const QString& host) {
+    const QString cache = QDir::isAbsolutePath(xdgCacheHome)
+                              ? QDir::cleanPath(xdgCacheHome)
+                              : QDir::cleanPath(home) + QStringLiteral("/.cache");
+    QString name = host.isEmpty() ? QStringLiteral("localhost") : host;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return (cache == QLatin1String("/") ? QString() : cache) + QStringLiteral("/wrenpad/run-") +
+           name;
+}
+
 QString LockFileNameFor(const QString& canonicalDataFolder) {
     return DataFolderKey(canonicalDataFolder) + QStringLiteral(".lock");
 }

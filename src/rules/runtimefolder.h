@@ -18,7 +18,14 @@
 //   folder (not a symbolic link), owned by this user, that nobody else may
 //   enter. A temporary folder on a network share (a TMPDIR in a network home)
 //   is seen by other machines too: there the name ends in "-<host name>", so
-//   that each machine still has its own.
+//   that each machine still has its own;
+// - when that name is taken (another user made it first, or it is a link, a
+//   file, a folder open to others), a folder in this user's own cache folder
+//   that nobody else can take: $XDG_CACHE_HOME/wrenpad/run-<host name>, or
+//   ~/.cache/wrenpad/run-<host name>. The host name is in it because a home
+//   may be shared by machines (a network home). Every later start that finds
+//   the temporary folder's name taken looks there too, so it still finds the
+//   running copy: one copy per data folder per machine.
 
 #include <QString>
 
@@ -43,6 +50,12 @@ QString PrivateFolderProblem(const FolderFacts& facts, unsigned user);
 QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const FolderFacts& xdgFacts,
                             const QString& tempFolder, unsigned user,
                             const QString& sharedBy = QString());
+
+// The runtime folder used when the one in the temporary folder is taken:
+// `xdgCacheHome`/wrenpad/run-<host> when `xdgCacheHome` (as set) is absolute,
+// otherwise `home`/.cache/wrenpad/run-<host>.
+QString FallbackRuntimeFolder(const QString& xdgCacheHome, const QString& home,
+                              const QString& host);
 
 // The names of one data folder's lock and socket in the runtime folder, from
 // its canonical path: "<16 hex digits of its SHA-256>.lock" and ".socket".

@@ -58,29 +58,37 @@ std::optional<int32_t> ParseHex(QStringView s, qsizetype pos, bool negative) {
     return static_cast<int32_t>(value);
 }
 
-std::optional<int32_t> ParseDecimal(QStringView s, qsizetype pos, bool negative) {
+// With `saturate`, digits beyond the range give its nearest bound; all of
+// them are still checked, so "99999999999x" is no number either way.
+std::optional<int32_t> ParseDecimal(QStringView s, qsizetype pos, bool negative, bool saturate) {
     if (pos == s.size()) {
         return std::nullopt;
     }
     // Accumulate the magnitude; the negative range reaches one further.
     const int64_t limit = negative ? 2147483648LL : 2147483647LL;
     int64_t magnitude = 0;
+    bool beyond = false;
     for (; pos < s.size(); ++pos) {
         const char16_t c = s[pos].unicode();
         if (!IsDecimalDigit(c)) {
             return std::nullopt;
         }
+        if (beyond) {
+            continue;
+        }
         magnitude = magnitude * 10 + (c - u'0');
         if (magnitude > limit) {
-            return std::nullopt;
+            if (!saturate) {
+                return std::nullopt;
+            }
+            beyond = true;
+            magnitude = limit;
         }
     }
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-} // namespace
-
-std::optional<int32_t> TryStrToInt(QStringView s) {
+std::optional<int32_t> Parse(QStringView s, bool saturate) {
     qsizetype pos = 0;
     while (pos < s.size() && s[pos] == u' ') {
         ++pos;
@@ -93,7 +101,17 @@ std::optional<int32_t> TryStrToInt(QStringView s) {
     if (const qsizetype prefix = HexPrefixLength(s, pos); prefix > 0) {
         return ParseHex(s, pos + prefix, negative);
     }
-    return ParseDecimal(s, pos, negative);
+    return ParseDecimal(s, pos, negative, saturate);
+}
+
+} // namespace
+
+std::optional<int32_t> TryStrToInt(QStringView s) {
+    return Parse(s, false);
+}
+
+std::optional<int32_t> TryStrToIntNearest(QStringView s) {
+    return Parse(s, true);
 }
 
 int32_t StrToInt(const QString& s) {

@@ -14,5 +14,10 @@
 // Throws EConvertError "'<s>' is not a valid integer value" for anything else.
 int32_t StrToInt(const QString& s);
 std::optional<int32_t> TryStrToInt(QStringView s);
+// As TryStrToInt, but decimal digits beyond the int32 range (a hand-edited
+// "99999999999", or as many digits below it) read as the nearest bound of the
+// range, as values beyond a setting's own range do. Hex patterns keep their
+// 8-digit limit: they are bit patterns, not amounts.
+std::optional<int32_t> TryStrToIntNearest(QStringView s);
 
 QString IntToStr(int32_t value);

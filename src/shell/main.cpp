@@ -1,6 +1,7 @@
 // Wrenpad: sticky notes in the tray.
 
 #include "application.h"
+#include "errorbox.h"
 #include "formedit.h"
 #include "formmain.h"
 #include "memoouter.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
         TrayHint(VersionText, plan.dataFolder, plan.defaultDataFolder, QDir::homePath()));
     if (plan.lock)
         ListenForLaterStarts(plan.lock.get());
+    if (!plan.notice.isEmpty())
+        Application->Post(Application, [notice = plan.notice] { ErrorBox::ShowNotice(notice); });
     if (plan.request == StartRequest::HideAll)
         CarryOutStartRequest(plan.request);
     else if (plan.request == StartRequest::New)

@@ -3,12 +3,17 @@
 #include "application.h"
 #include "formmain.h"
 #include "privatefolder.h"
+#include "writablefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace {
 QString ProgramName(const QStringList& arguments) {
@@ -24,6 +29,16 @@ void Print(std::FILE* stream, const QString& text) {
         bytes += '\n';
     std::fputs(bytes.constData(), stream);
     std::fflush(stream);
+}
+
+// Whether the group of a file is its owner's private group: the owner's
+// primary group, named as the owner, with no other member listed.
+bool GroupOfOwnerOnly(const struct stat& info) {
+    const passwd* owner = ::getpwuid(info.st_uid);
+    const group* group = ::getgrgid(info.st_gid);
+    return owner && group && owner->pw_gid == info.st_gid &&
+           std::strcmp(owner->pw_name, group->gr_name) == 0 &&
+           (!group->gr_mem || !group->gr_mem[0]);
 }
 
 StartPlan EndWith(int status) {
@@ -126,16 +141,47 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
         return EndWith(1);
     }
 
+    // A folder that others can write: said at every start, and shown in a
+    // box the first time for that folder and mode.
+    QString notice;
+    struct stat folderInfo;
+    if (::stat(QFile::encodeName(folder.folder).constData(), &folderInfo) == 0) {
+        const unsigned mode = folderInfo.st_mode & 07777;
+        const QString warning = WritableFolderWarning(QDir::cleanPath(folder.folder), mode,
+                                                      GroupOfOwnerOnly(folderInfo));
+        if (!warning.isEmpty()) {
+            Print(stderr, QStringLiteral("%1: %2").arg(program, warning));
+            if (RememberOnce(QStringLiteral("writable-folders"),
+                             WritableFolderNoticeLine(QDir::cleanPath(folder.folder), mode)))
+                notice = warning;
+        }
+    }
+
     std::unique_ptr<TInstanceLock> lock;
     RuntimeFolder runtime = OpenRuntimeFolder(true);
-    if (!runtime.problem.isEmpty()) {
+    if (!runtime.passedOverProblem.isEmpty()) {
+        // Told every start: someone else has the name in the temporary
+        // folder, which the user may want to look into.
+        if (runtime.problem.isEmpty())
+            Print(stderr,
+                  QStringLiteral("%1: \"%2\" %3; this copy keeps its lock in \"%4\" "
+                                 "instead, where later starts find it")
+                      .arg(program, runtime.passedOver, runtime.passedOverProblem, runtime.path));
+        else
+            Print(stderr, QStringLiteral("%1: \"%2\" %3, and \"%4\" %5; this copy runs, but a "
+                                         "later start on this folder will not find it (set "
+                                         "XDG_RUNTIME_DIR to a folder of your own)")
+                              .arg(program, runtime.passedOver, runtime.passedOverProblem,
+                                   runtime.path, runtime.problem));
+    } else if (!runtime.problem.isEmpty()) {
         // Someone else may have made the folder first, where the temporary
         // folder is shared: it is not used, and nothing waits for it.
         Print(stderr, QStringLiteral("%1: \"%2\" %3; this copy runs, but a later start on this "
                                      "folder will not find it (remove it, or set XDG_RUNTIME_DIR "
                                      "to a folder of your own)")
                           .arg(program, runtime.path, runtime.problem));
-    } else {
+    }
+    if (runtime.problem.isEmpty()) {
         lock = std::make_unique<TInstanceLock>(folder.folder, runtime.path);
         QString text;
         switch (lock->TakeOrHandOver(RequestWord(line.request), &text)) {
@@ -172,6 +218,7 @@ StartPlan PlanStart(const QStringList& arguments, const QString& executable) {
     if (!line.dataDir.isEmpty())
         plan.dataFolderArguments = QStringList{QStringLiteral("--data-dir"), folder.folder};
     plan.lock = std::move(lock);
+    plan.notice = notice;
     return plan;
 }
 

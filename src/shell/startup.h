@@ -40,6 +40,9 @@ struct StartPlan {
     QString defaultDataFolder;           // the one the program would choose without --data-dir
     QStringList dataFolderArguments;     // {"--data-dir", folder} when one was given
     std::unique_ptr<TInstanceLock> lock; // held for the whole run when run is true
+    // What the user is to be shown in a box once the program runs (a notes
+    // folder that others can write, the first time with that mode).
+    QString notice;
 };
 
 // Parses, chooses the folder, takes the lock or hands over; prints what the

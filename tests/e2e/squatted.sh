@@ -4,8 +4,10 @@
 # Whatever another user put there first (a folder open to all, a listening
 # socket, a symbolic link to a folder of the user's own), the program, run as
 # an unprivileged user, uses none of it: it prints one line naming the path
-# and the cause, and runs with its notes without waiting; what the other user
-# made stays as it was.
+# and the cause, keeps its lock in a folder of the user's own cache instead
+# (~/.cache/wrenpad/run-<host>) and runs with its notes without waiting; a
+# later start finds it there (one copy per folder); what the other user made
+# stays as it was.
 source "$(dirname "$0")/lib.sh"
 
 if [ "$(id -u)" != 0 ]; then
@@ -87,9 +89,21 @@ for entry in "${causes[@]}"; do
   after=$(look_at "$name")
   [ "$after" = "$before" ] || fail "the squatter's $kind was changed: $before / $after"
   note "beside another user's $kind (said after $said_after ms): $(grep -v '^QStandardPaths' "$E2E_TMP/wrenpad.log")"
-  kill -TERM "$WRENPAD_PID"
-  e2e_wait_exit || fail "the program ended with status $? after SIGTERM"
+  fallback="$E2E_TMP/home/.cache/wrenpad/run-$(hostname)"
+  [ "$(stat -c '%u %a %F' "$fallback")" = "$user 700 directory" ] ||
+    fail "the folder used instead is $(stat -c '%u %a %F' "$fallback" 2>&1)"
+  grep -q "instead, where later starts find it" "$E2E_TMP/wrenpad.log" ||
+    fail "the line does not say where the lock is kept: $(cat "$E2E_TMP/wrenpad.log")"
+  # A later start finds the running copy: here it asks it to end.
+  rc=0
+  env -u XDG_RUNTIME_DIR TMPDIR="$shared_tmp" HOME="$E2E_TMP/home" \
+    setpriv --reuid="$user" --regid="$user" --clear-groups -- timeout 30 "$program" --data-dir "$E2E_TMP/notes" --quit \
+    >>"$E2E_TMP/quit.log" 2>&1 || rc=$?
+  [ $rc = 0 ] || fail "--quit beside the $kind ended with status $rc: $(cat "$E2E_TMP/quit.log")"
+  e2e_wait_exit || fail "the program ended with status $? after --quit beside the $kind"
   tr -d '\r' <"$E2E_TMP/notes/data.txt" | grep -qx "text=mine" || fail "data.txt lost the note"
+  after=$(look_at "$name")
+  [ "$after" = "$before" ] || fail "the squatter's $kind was changed at the end: $before / $after"
 done
 
 # And without anyone in the way, the same user's program makes the folder its

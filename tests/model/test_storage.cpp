@@ -8,10 +8,12 @@
 #include "programfixture.h"
 #include "windowstack.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using Files = QList<QPair<QString, QByteArray>>;
 
@@ -396,6 +398,55 @@ private slots:
         QCOMPARE(FormMain->IsLocked(), locked);
     }
 
+    // Something that is not a file where one of the program's files should be
+    // (another user's named pipe, a folder): the start does not wait on it,
+    // one message names the file and what it is, the notes of the other files
+    // are shown, and the exit stores them in a real data file.
+    void notAFileAtStart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // "pipe" or "folder"
+        QTest::addColumn<QString>("said");
+        QTest::newRow("data.txt as a pipe") << "data.txt"
+                                            << "pipe"
+                                            << "named pipe (FIFO)";
+        QTest::newRow("data.txt as a folder") << "data.txt"
+                                              << "folder"
+                                              << "is a folder";
+        QTest::newRow("wrenpad.ini as a pipe") << "wrenpad.ini"
+                                               << "pipe"
+                                               << "named pipe (FIFO)";
+        QTest::newRow("wrenpad.ini as a folder") << "wrenpad.ini"
+                                                 << "folder"
+                                                 << "is a folder";
+        QTest::newRow("wrenpad.colors as a pipe") << "wrenpad.colors"
+                                                  << "pipe"
+                                                  << "named pipe (FIFO)";
+    }
+    void notAFileAtStart() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QByteArray note = "[0]\r\nx=100\r\ny=100\r\ntext=kept\r\n";
+        program.reset();
+        program = std::make_unique<ProgramFixture>(
+            name == "data.txt" ? Files{} : Files{{"data.txt", note}}, ProgramFixture::WithTray,
+            [&](const QString& folder) {
+                const QString path = folder + QLatin1Char('/') + name;
+                if (kind == "pipe")
+                    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                else
+                    QVERIFY(QDir().mkpath(path));
+            });
+        QTRY_COMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path(name)), qPrintable(program->errors[0]));
+        QVERIFY2(program->errors[0].contains(said), qPrintable(program->errors[0]));
+        QCOMPARE(HusenList->Count(), name == "data.txt" ? 0 : 1);
+        if (name != "data.txt") {
+            program->Exit();
+            QVERIFY(program->Read("data.txt").contains("text=kept"));
+        }
+    }
+
     // A hand-edited value outside its range is read as the nearest bound, and
     // the next save writes that.
     void settingsOutsideTheirRange_data() {
@@ -412,6 +463,16 @@ private slots:
         QTest::newRow("far out, in hex and decimal")
             << QByteArray("HusenSpace=$FFFFFFFF\nBorderWidth=2147483647\nGridSize=-2147483648\n")
             << QList<int>{0, 1000, 0};
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("HusenSpace=99999999999\nBorderWidth=-99999999999\n"
+                          "GridSize=99999999999999999999999\n")
+            << QList<int>{100, 0, 1000};
+        QTest::newRow("just beyond 32 bits")
+            << QByteArray("HusenSpace=-2147483649\nBorderWidth=2147483648\nGridSize=-0\n")
+            << QList<int>{0, 1000, 0};
+        QTest::newRow("not numbers keep the defaults")
+            << QByteArray("HusenSpace=99999999999x\nBorderWidth=1e12\nGridSize=$123456789\n")
+            << QList<int>{5, 5, 10};
     }
     void settingsOutsideTheirRange() {
         QFETCH(QByteArray, stored);

@@ -79,10 +79,12 @@ private slots:
         program = std::make_unique<ProgramFixture>(Files{{"wrenpad.colors", file}});
         QCOMPARE(FormOuterTop->Colors, colors);
         QCOMPARE(FormOuterTop->size(), size);
+        // The error is told once the program runs, not while its forms are made.
+        QCoreApplication::processEvents();
         if (error.isEmpty()) {
             QVERIFY(program->errors.isEmpty());
         } else {
-            QCOMPARE(program->errors.size(), 1);
+            QTRY_COMPARE(program->errors.size(), 1);
             QVERIFY2(program->errors[0].contains(error), qPrintable(program->errors[0]));
             QVERIFY2(program->errors[0].contains("wrenpad.colors"), qPrintable(program->errors[0]));
         }
@@ -104,7 +106,7 @@ private slots:
         QVERIFY(FormOuterTop->Colors.isEmpty());
         QCOMPARE(FormOuterTop->size(), QSize(24, 100));
         QCOMPARE(FormOuterTop->Color(), clRed);
-        QCOMPARE(program->errors.size(), 1);
+        QTRY_COMPARE(program->errors.size(), 1);
         QVERIFY2(program->errors[0].contains("wrenpad.colors"), qPrintable(program->errors[0]));
     }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -346,8 +347,11 @@ private slots:
         Environment runtimeDir("XDG_RUNTIME_DIR",
                                xdg == "unset" ? QByteArray() : QFile::encodeName(session));
         Environment tmpDir("TMPDIR", QFile::encodeName(temp));
+        Environment cacheHome("XDG_CACHE_HOME", QFile::encodeName(base.filePath("cache")));
         const QString expected =
             place == "xdg" ? session + "/wrenpad" : temp + QString("/wrenpad-%1").arg(::geteuid());
+        const QString fallback =
+            base.filePath("cache/wrenpad/run-") + QSysInfo::machineHostName().replace('/', '_');
         if (squatted == "open folder") {
             QVERIFY(QDir().mkdir(expected));
             ::chmod(QFile::encodeName(expected).constData(), 0777);
@@ -368,26 +372,34 @@ private slots:
 
         // --quit makes nothing.
         RuntimeFolder looked = OpenRuntimeFolder(false);
-        QCOMPARE(looked.path, expected);
+        QCOMPARE(looked.path, problem.isEmpty() ? expected : fallback);
         if (squatted.isEmpty()) {
             QVERIFY(!looked.exists);
             QVERIFY(looked.problem.isEmpty());
             QVERIFY(!QFileInfo::exists(expected));
         }
+        QVERIFY(!QFileInfo::exists(fallback));
 
+        // A name that is taken is passed over for the folder in the user's
+        // own cache, which a later start (--quit) then finds too.
         RuntimeFolder folder = OpenRuntimeFolder(true);
-        QCOMPARE(folder.path, expected);
-        if (problem.isEmpty())
-            QVERIFY2(folder.problem.isEmpty(), qPrintable(folder.problem));
-        else
-            QVERIFY2(folder.problem.startsWith(problem), qPrintable(folder.problem));
+        QVERIFY2(folder.problem.isEmpty(), qPrintable(folder.problem));
+        QCOMPARE(folder.path, problem.isEmpty() ? expected : fallback);
         if (problem.isEmpty()) {
-            QVERIFY(folder.exists);
-            const FolderFacts facts = LookAtFolder(expected);
-            QVERIFY(facts.folder && !facts.symbolicLink);
-            QCOMPARE(facts.mode, 0700u);
-            QCOMPARE(facts.owner, unsigned(::geteuid()));
+            QVERIFY(folder.passedOver.isEmpty());
+        } else {
+            QCOMPARE(folder.passedOver, expected);
+            QVERIFY2(folder.passedOverProblem.startsWith(problem),
+                     qPrintable(folder.passedOverProblem));
+            const RuntimeFolder later = OpenRuntimeFolder(false);
+            QCOMPARE(later.path, fallback);
+            QVERIFY(later.exists && later.problem.isEmpty());
         }
+        QVERIFY(folder.exists);
+        const FolderFacts facts = LookAtFolder(folder.path);
+        QVERIFY(facts.folder && !facts.symbolicLink);
+        QCOMPARE(facts.mode, 0700u);
+        QCOMPARE(facts.owner, unsigned(::geteuid()));
     }
 };
 

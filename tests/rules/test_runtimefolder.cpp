@@ -113,6 +113,51 @@ private slots:
         QCOMPARE(ChooseRuntimeFolder(xdgRuntimeDir, xdgFacts, tempFolder, Ann, sharedBy), folder);
     }
 
+    // Where the name in the temporary folder is taken: a folder in the
+    // user's own cache, one per machine, as a home may be shared by several.
+    void fallbackRuntimeFolder_data() {
+        QTest::addColumn<QString>("xdgCacheHome");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the cache in the home") << ""
+                                               << "/home/ann"
+                                               << "laptop"
+                                               << "/home/ann/.cache/wrenpad/run-laptop";
+        QTest::newRow("XDG_CACHE_HOME") << "/var/cache/ann/"
+                                        << "/home/ann"
+                                        << "laptop"
+                                        << "/var/cache/ann/wrenpad/run-laptop";
+        QTest::newRow("a relative XDG_CACHE_HOME, which the rule does not allow")
+            << "cache"
+            << "/home/ann"
+            << "laptop"
+            << "/home/ann/.cache/wrenpad/run-laptop";
+        QTest::newRow("a home with a trailing slash") << ""
+                                                      << "/home/ann/"
+                                                      << "desk"
+                                                      << "/home/ann/.cache/wrenpad/run-desk";
+        QTest::newRow("a host name with a slash") << ""
+                                                  << "/home/ann"
+                                                  << "a/b"
+                                                  << "/home/ann/.cache/wrenpad/run-a_b";
+        QTest::newRow("no host name") << ""
+                                      << "/home/ann"
+                                      << ""
+                                      << "/home/ann/.cache/wrenpad/run-localhost";
+        QTest::newRow("the root folder as the cache") << "/"
+                                                      << "/home/ann"
+                                                      << "laptop"
+                                                      << "/wrenpad/run-laptop";
+    }
+    void fallbackRuntimeFolder() {
+        QFETCH(QString, xdgCacheHome);
+        QFETCH(QString, home);
+        QFETCH(QString, host);
+        QFETCH(QString, folder);
+        QCOMPARE(FallbackRuntimeFolder(xdgCacheHome, home, host), folder);
+    }
+
     // One name per folder: the same path gives the same names, another path
     // others; the names are short whatever the path's length.
     void namesFollowTheFolder() {

@@ -15,6 +15,8 @@ private slots:
     void rejectsWithQuotedText();
     void intToStrRoundTrips_data();
     void intToStrRoundTrips();
+    void nearestBeyondTheRange_data();
+    void nearestBeyondTheRange();
 };
 
 void TestStrToInt::acceptsNumbers_data() {
@@ -95,6 +97,31 @@ void TestStrToInt::rejectsWithQuotedText() {
     } catch (const EConvertError& e) {
         QCOMPARE(e.Message(), "'" + text + "' is not a valid integer value");
     }
+}
+
+// What a settings file holds beyond 32 bits reads as the nearest bound; only
+// decimal amounts: hex patterns and what is no number stay no number.
+void TestStrToInt::nearestBeyondTheRange_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<int32_t>>("expected");
+    using V = std::optional<int32_t>;
+    QTest::newRow("within") << "1000" << V(1000);
+    QTest::newRow("int max") << "2147483647" << V(INT_MAX);
+    QTest::newRow("one above int max") << "2147483648" << V(INT_MAX);
+    QTest::newRow("one below int min") << "-2147483649" << V(INT_MIN);
+    QTest::newRow("eleven digits") << "99999999999" << V(INT_MAX);
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999999" << V(INT_MAX);
+    QTest::newRow("very negative") << "-99999999999999999999999999" << V(INT_MIN);
+    QTest::newRow("many leading zeros") << "000000000000000000000012" << V(12);
+    QTest::newRow("garbage after many digits") << "99999999999x" << V();
+    QTest::newRow("nine significant hex digits") << "$123456789" << V();
+    QTest::newRow("sign only") << "-" << V();
+}
+
+void TestStrToInt::nearestBeyondTheRange() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<int32_t>, expected);
+    QCOMPARE(TryStrToIntNearest(text), expected);
 }
 
 void TestStrToInt::intToStrRoundTrips_data() {

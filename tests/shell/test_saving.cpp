@@ -13,6 +13,7 @@
 #include "inifile.h"
 #include "memoouter.h"
 #include "modal.h"
+#include "palette.h"
 #include "programfixture.h"
 #include "saveschedule.h"
 #include "startup.h"
@@ -250,7 +251,10 @@ private slots:
     }
 
     void aBurstIsOneWrite() {
-        Start({{"data.txt", OneNote}, {"wrenpad.ini", AllSettings}});
+        // The palette is there already: the strip would write it on its first showing.
+        Start({{"data.txt", OneNote},
+               {"wrenpad.ini", AllSettings},
+               {"wrenpad.colors", DefaultPaletteFileBytes()}});
         Press(Note(0), {5, 5});
         for (int step = 1; step <= 30; ++step) {
             MoveHeldTo(Note(0), {105 + step, 105 + step});
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(program->errors.size(), 1);
         QVERIFY2(
             program->errors[0].contains(
-                QString("Cannot write file \"%1\": Is a directory").arg(program->Path("data.txt"))),
+                QString("Cannot write file \"%1\": it is a folder").arg(program->Path("data.txt"))),
             qPrintable(program->errors[0]));
         // The settings file is stored all the same.
         QVERIFY(Settings().SectionExists("Settings"));

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "filestamp.h"
+#include "safeopen.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -22,22 +24,23 @@
 
 namespace {
 
-[[noreturn]] void ThrowCannotWrite(const QString& fileName, int error) {
-    const QString reason = QString::fromStdString(std::generic_category().message(error));
+[[noreturn]] void ThrowCannotWrite(const QString& fileName, const QString& reason) {
     throw EFCreateError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, reason));
 }
 
-// Replacing a symbolic link by a regular file would quietly detach the link
-// from the file the user pointed it at.
-QString ReplacedPath(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        if (!resolved.isEmpty()) {
-            return resolved;
-        }
-    }
-    return fileName;
+[[noreturn]] void ThrowCannotWrite(const QString& fileName, int error) {
+    ThrowCannotWrite(fileName, QString::fromStdString(std::generic_category().message(error)));
+}
+
+// What is in the name after a rename is not what was written: another user or
+// program that can write in the folder put its own file in the temporary
+// file's place just before. Nothing may be counted as stored.
+[[noreturn]] void ThrowTakenOver(const QString& fileName) {
+    throw EFCreateError(
+        QStringLiteral("The save of \"%1\" failed: another user or program put a file of its own "
+                       "in the place of the file being saved just before it took its name. The "
+                       "save is tried again")
+            .arg(fileName));
 }
 
 const QString kTemporarySuffix = QStringLiteral(".tmp~");
@@ -45,6 +48,7 @@ constexpr int kRandomLength = 6;
 
 std::atomic<void (*)()> beforeSync{nullptr};
 std::atomic<int (*)()> afterRename{nullptr};
+std::atomic<bool> noExchange{false};
 
 // When this run began: a temporary file made later may belong to a write of
 // this run (of another thread, say) that is about to rename it. On the coarse
@@ -75,15 +79,16 @@ bool Before(const timespec& a, const timespec& b) {
 }
 
 // Removes one leftover temporary file, unless a live write of another run
-// holds it (its lock) or it was made after this run began.
+// holds it (its lock), it was made after this run began, or it is not this
+// user's (in a shared folder, another user's file is theirs to clear away).
 void RemoveLeftover(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Before(info.st_mtim, kRunStart) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        Before(info.st_mtim, kRunStart) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::unlink(path.constData());
     }
     ::close(fd);
@@ -112,6 +117,21 @@ void RemoveLeftoversOnce(const QString& target) {
     }
 }
 
+// renameat2 with its flags, or the error number. The seam stands in for a
+// file system that refuses them (NFS, many FUSE file systems).
+int RenameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags) {
+    if (flags != 0 && noExchange.load()) {
+        return EINVAL;
+    }
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags) == 0 ? 0
+                                                                                         : errno;
+}
+
+// How a file system says that it cannot rename with those flags.
+bool Refused(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 // Owns the temporary file until it has been renamed into place; on any early
 // exit it closes and removes it.
 class TemporaryFile {
@@ -128,16 +148,21 @@ public:
         }
     }
 
+    const QByteArray& Path() const { return path_; }
+
     // Returns 0 or the errno value of the failure. Without `keepMode` the new
     // file gets the usual 0666 narrowed by the umask.
     int Create(std::optional<mode_t> keepMode) {
         // A fresh name each time: a file left by an earlier run is never
         // reused, and two writes of one target never share a file. O_EXCL
-        // refuses a name that is taken (by a file, a folder, a link).
+        // refuses a name that is taken (by a file, a folder, a link: a link
+        // of another user's is never followed into a file of this user's),
+        // so the file opened is one this call made, of this user's own.
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = QFile::encodeName(target_ + QLatin1Char('.') + RandomLettersAndDigits() +
                                       kTemporarySuffix);
-            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0666);
             if (fd_ < 0) {
                 if (errno == EEXIST) {
                     continue;
@@ -145,6 +170,13 @@ public:
                 return errno;
             }
             created_ = true;
+            // Which file is ours: after the rename the name must hold it.
+            struct stat info;
+            if (::fstat(fd_, &info) != 0) {
+                return errno;
+            }
+            device_ = info.st_dev;
+            inode_ = info.st_ino;
             // Tells another run's clean-up that a live write holds the file.
             ::flock(fd_, LOCK_EX | LOCK_NB);
             if (keepMode && ::fchmod(fd_, *keepMode) != 0) {
@@ -183,14 +215,17 @@ public:
         return ::fsync(fd_) == 0 ? 0 : errno;
     }
 
-    // The file stays open, and so locked, until it has its final name: until
-    // then another run's clean-up could take it for a leftover.
-    int RenameTo(const QByteArray& target) {
-        if (::rename(path_.constData(), target.constData()) != 0) {
-            return errno;
-        }
-        renamed_ = true;
-        return 0;
+    // From here on the temporary name is no longer ours to remove: it is
+    // gone, or (after an exchange) holds what was displaced.
+    void Renamed() { renamed_ = true; }
+
+    // Whether `path` holds the very file this object wrote (lstat: a link
+    // put there is not followed). After a rename or an exchange, anything
+    // else there means that the temporary file was taken over.
+    bool IsAt(const QByteArray& path) const {
+        struct stat info;
+        return ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+               info.st_dev == device_ && info.st_ino == inode_;
     }
 
     int StampAndClose(FileStamp* stamp) {
@@ -208,6 +243,8 @@ private:
     QString target_;
     QByteArray path_;
     int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     bool created_ = false;
     bool renamed_ = false;
 };
@@ -222,6 +259,173 @@ int SyncFolder(const QByteArray& folder) {
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error == EINVAL ? 0 : error;
+}
+
+// Where a write of `fileName` puts its new file, and what stands there now.
+struct Target {
+    QString path;       // the name replaced
+    QByteArray encoded; // the same, for the system calls
+    QByteArray folder;  // its folder, flushed after the rename
+    NameEntry entry;    // what stands there now
+    std::optional<mode_t> keepMode;
+};
+
+// With `followOwnLinks`, a symbolic link of the user's own leads to the file
+// replaced (the user linked the file elsewhere on purpose); another user's
+// link is always replaced as a name, never followed. A folder, a socket or a
+// device in the file's place is an error naming it: a rename cannot replace a
+// folder, and the others are no place for notes. A named pipe is replaced.
+Target TargetOf(const QString& fileName, bool followOwnLinks) {
+    Target target;
+    if (followOwnLinks) {
+        target.entry = LookAtName(fileName);
+    } else {
+        // The name itself, whatever it is.
+        struct stat info;
+        target.entry.path = QFile::encodeName(fileName);
+        if (::lstat(target.entry.path.constData(), &info) != 0) {
+            target.entry.kind =
+                errno == ENOENT ? NameEntry::Kind::Missing : NameEntry::Kind::Unknown;
+            target.entry.error = errno;
+        } else {
+            target.entry.kind = S_ISLNK(info.st_mode)    ? NameEntry::Kind::OthersLink
+                                : S_ISREG(info.st_mode)  ? NameEntry::Kind::RegularFile
+                                : S_ISDIR(info.st_mode)  ? NameEntry::Kind::Folder
+                                : S_ISFIFO(info.st_mode) ? NameEntry::Kind::NamedPipe
+                                : S_ISSOCK(info.st_mode) ? NameEntry::Kind::Socket
+                                                         : NameEntry::Kind::Device;
+            target.entry.owner = info.st_uid;
+            target.entry.mode = info.st_mode;
+        }
+    }
+    target.encoded = target.entry.path;
+    target.path = QFile::decodeName(target.encoded);
+    target.folder = QFile::encodeName(QFileInfo(target.path).absolutePath());
+    switch (target.entry.kind) {
+    case NameEntry::Kind::Folder:
+    case NameEntry::Kind::Socket:
+    case NameEntry::Kind::Device:
+    case NameEntry::Kind::Unknown:
+        ThrowCannotWrite(fileName, QStringLiteral("it ") + NameEntryText(target.entry));
+    case NameEntry::Kind::RegularFile:
+        target.keepMode = target.entry.mode & 07777;
+        // A file the user made read-only stays as it is, although the
+        // rename would replace it: only the folder's permissions govern a
+        // rename.
+        if (::faccessat(AT_FDCWD, target.encoded.constData(), W_OK, AT_EACCESS) != 0) {
+            // One of another user's, in a folder that others can write (put
+            // there in the user's file's place): no choice of the user's,
+            // and left in place it would stop every later save. It is
+            // replaced as a name by a file of the user's own.
+            if (errno != EACCES || target.entry.owner == ::geteuid()) {
+                ThrowCannotWrite(fileName, errno);
+            }
+            *target.keepMode |= S_IRUSR | S_IWUSR;
+        }
+        break;
+    case NameEntry::Kind::Missing:
+    case NameEntry::Kind::NamedPipe:
+    case NameEntry::Kind::OthersLink:
+        break;
+    }
+    return target;
+}
+
+// What follows a rename that put the new file in place: the test seam, the
+// stamp, closing the file (where some file systems report a failed
+// write-back), and flushing the folder so that the rename itself is durable.
+void Finish(TemporaryFile& temporary, const Target& target, const QString& fileName,
+            FileStamp* written) {
+    auto hook = afterRename.load();
+    int error = hook ? hook() : 0;
+    const int closed = temporary.StampAndClose(written);
+    error = error != 0 ? error : closed;
+    if (error == 0) {
+        error = SyncFolder(target.folder);
+    }
+    if (error != 0) {
+        ThrowCannotWrite(fileName, error);
+    }
+}
+
+// A new file with `bytes` in it under a temporary name beside the target,
+// flushed to disk.
+void Prepare(TemporaryFile& temporary, const Target& target, const QString& fileName,
+             QByteArrayView bytes) {
+    RemoveLeftoversOnce(target.path);
+    int error = temporary.Create(target.keepMode);
+    if (error == 0) {
+        error = temporary.WriteAll(bytes);
+    }
+    if (error == 0) {
+        error = temporary.Sync();
+    }
+    if (error != 0) {
+        ThrowCannotWrite(fileName, error);
+    }
+}
+
+// Replaces the name (a file, a pipe, a link: never followed) by the new file.
+void RenameIntoPlace(TemporaryFile& temporary, const Target& target, const QString& fileName,
+                     FileStamp* written) {
+    if (::rename(temporary.Path().constData(), target.encoded.constData()) != 0) {
+        ThrowCannotWrite(fileName, errno);
+    }
+    temporary.Renamed();
+    if (!temporary.IsAt(target.encoded)) {
+        ThrowTakenOver(fileName);
+    }
+    Finish(temporary, target, fileName, written);
+}
+
+void WriteReplacing(const QString& fileName, QByteArrayView bytes, FileStamp* written,
+                    bool followOwnLinks) {
+    const Target target = TargetOf(fileName, followOwnLinks);
+    TemporaryFile temporary(target.path);
+    Prepare(temporary, target, fileName, bytes);
+    RenameIntoPlace(temporary, target, fileName, written);
+}
+
+bool SameFile(const FileStamp& found, const FileStamp& expected) {
+    return found.exists == expected.exists &&
+           (!found.exists ||
+            (found.device == expected.device && found.inode == expected.inode &&
+             found.size == expected.size && found.modifiedNs == expected.modifiedNs));
+}
+
+// Reads what an exchange displaced to the temporary name, without following
+// a link and without waiting on a pipe; then removes that name. Nothing is
+// returned for what is not a regular file: it held no notes.
+FileRead TakeDisplaced(const QByteArray& path) {
+    FileRead displaced;
+    displaced.outcome = FileRead::Outcome::NotAFile;
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        displaced.outcome = FileRead::Outcome::Read;
+        displaced.stamp = FileStampOf(info);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                displaced.outcome = FileRead::Outcome::Unreadable;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            displaced.bytes.append(buffer, qsizetype(got));
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    ::unlink(path.constData());
+    return displaced;
 }
 
 } // namespace
@@ -245,64 +449,138 @@ bool IsAtomicWriteTemporaryName(const QString& targetName, const QString& name) 
 }
 
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes, FileStamp* written) {
-    const QString replaced = ReplacedPath(fileName);
-    const QByteArray target = QFile::encodeName(replaced);
-    const QByteArray folder = QFile::encodeName(QFileInfo(replaced).absolutePath());
+    WriteReplacing(fileName, bytes, written, true);
+}
 
-    // A file the user made read-only stays as it is, although the rename
-    // would replace it: only the folder's permissions govern a rename.
-    std::optional<mode_t> keepMode;
-    struct stat existing;
-    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        if (::access(target.constData(), W_OK) != 0) {
-            ThrowCannotWrite(fileName, errno);
+void ReplaceFileName(const QString& fileName, QByteArrayView bytes, FileStamp* written) {
+    WriteReplacing(fileName, bytes, written, false);
+}
+
+void WriteNewFile(const QString& fileName, QByteArrayView bytes, FileStamp* written) {
+    const Target target = TargetOf(fileName, false);
+    if (target.entry.kind != NameEntry::Kind::Missing) {
+        ThrowCannotWrite(fileName, EEXIST);
+    }
+    TemporaryFile temporary(target.path);
+    Prepare(temporary, target, fileName, bytes);
+    // RENAME_NOREPLACE: a name taken since the look (a file, another user's
+    // link) stays as it is, and nothing is written through it.
+    int error = RenameWithFlags(temporary.Path(), target.encoded, RENAME_NOREPLACE);
+    if (Refused(error)) {
+        // A hard link is refused just as well where the name is taken, and
+        // works on the file systems that cannot rename with flags.
+        error = ::link(temporary.Path().constData(), target.encoded.constData()) == 0 ? 0 : errno;
+        if (error == 0) {
+            ::unlink(temporary.Path().constData());
         }
-        keepMode = existing.st_mode & 07777;
-    }
-
-    RemoveLeftoversOnce(replaced);
-    TemporaryFile temporary(replaced);
-    int error = temporary.Create(keepMode);
-    if (error == 0) {
-        error = temporary.WriteAll(bytes);
-    }
-    if (error == 0) {
-        error = temporary.Sync();
-    }
-    if (error == 0) {
-        error = temporary.RenameTo(target);
-    }
-    if (error == 0) {
-        auto hook = afterRename.load();
-        error = hook ? hook() : 0;
-        const int closed = temporary.StampAndClose(written);
-        error = error != 0 ? error : closed;
-    }
-    if (error == 0) {
-        error = SyncFolder(folder);
     }
     if (error != 0) {
         ThrowCannotWrite(fileName, error);
     }
+    temporary.Renamed();
+    if (!temporary.IsAt(target.encoded)) {
+        ThrowTakenOver(fileName);
+    }
+    Finish(temporary, target, fileName, written);
 }
 
 ReplaceResult ReplaceFileIfUnchanged(const QString& fileName, QByteArrayView bytes,
                                      const FileStamp& expected) {
-    // A first form: a look right before the rename.
     ReplaceResult result;
-    const FileRead now = ReadWholeFile(fileName);
-    const bool there = now.outcome == FileRead::Outcome::Read;
-    const bool same =
-        there == expected.exists &&
-        (!there ||
-         (now.stamp.device == expected.device && now.stamp.inode == expected.inode &&
-          now.stamp.size == expected.size && now.stamp.modifiedNs == expected.modifiedNs));
-    if (!same && there) {
-        result.otherFound = true;
-        result.otherBytes = now.bytes;
+    const Target target = TargetOf(fileName, true);
+    TemporaryFile temporary(target.path);
+    Prepare(temporary, target, fileName, bytes);
+    const QByteArray& from = temporary.Path();
+    const QByteArray& to = target.encoded;
+
+    // Something that is not a file (a pipe, another user's link) is replaced
+    // as a name; it holds nothing to merge.
+    bool replaceName = false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        struct stat now;
+        const bool there = ::lstat(to.constData(), &now) == 0;
+        if (!there || (!expected.exists && !replaceName)) {
+            // None was found before: the new file takes the name only while
+            // none is there, so that a file made meanwhile (by a sync
+            // service, say) is found and merged, never replaced unseen.
+            const int error = RenameWithFlags(from, to, RENAME_NOREPLACE);
+            if (error == 0) {
+                temporary.Renamed();
+                if (!temporary.IsAt(to)) {
+                    ThrowTakenOver(fileName);
+                }
+                Finish(temporary, target, fileName, &result.written);
+                result.stored = true;
+                return result;
+            }
+            if (Refused(error)) {
+                break;
+            }
+            if (error != EEXIST) {
+                ThrowCannotWrite(fileName, error);
+            }
+            const FileRead found = ReadWholeFile(target.path);
+            if (found.outcome == FileRead::Outcome::Read) {
+                result.otherFound = true;
+                result.otherBytes = found.bytes;
+                result.otherStamp = found.stamp;
+                return result;
+            }
+            if (found.outcome == FileRead::Outcome::Unreadable) {
+                ThrowCannotWrite(fileName, found.reason);
+            }
+            replaceName = found.outcome == FileRead::Outcome::NotAFile;
+            continue;
+        }
+        // Exchanged, not renamed: what stood under the name is not gone but
+        // under the temporary name, where it is looked at before it is
+        // removed. Nothing another program stored between the caller's read
+        // and this moment is ever lost.
+        const int error = RenameWithFlags(from, to, RENAME_EXCHANGE);
+        if (error == ENOENT) {
+            continue; // removed since the look: taken without a replace
+        }
+        if (Refused(error)) {
+            break;
+        }
+        if (error != 0) {
+            ThrowCannotWrite(fileName, error);
+        }
+        temporary.Renamed();
+        if (!temporary.IsAt(to)) {
+            // The temporary file was taken over before the exchange: what the
+            // name held goes back, the other file is removed.
+            if (RenameWithFlags(from, to, RENAME_EXCHANGE) == 0) {
+                ::unlink(from.constData());
+            }
+            ThrowTakenOver(fileName);
+        }
+        const FileRead displaced = TakeDisplaced(from);
+        if (displaced.outcome == FileRead::Outcome::Read && !SameFile(displaced.stamp, expected)) {
+            result.otherFound = true;
+            result.otherBytes = displaced.bytes;
+            result.otherStamp = displaced.stamp;
+        }
+        Finish(temporary, target, fileName, &result.written);
+        result.stored = true;
         return result;
     }
-    WriteFileAtomically(fileName, bytes, &result.written);
+
+    // A file system that cannot exchange names (NFS, some FUSE file
+    // systems): the file is looked at right before a plain rename, which
+    // leaves a moment in which another program's store is replaced unseen.
+    const FileRead now = ReadWholeFile(target.path);
+    if (now.outcome == FileRead::Outcome::Unreadable) {
+        ThrowCannotWrite(fileName, now.reason);
+    }
+    const bool there = now.outcome == FileRead::Outcome::Read;
+    if (there && !SameFile(now.stamp, expected)) {
+        result.otherFound = true;
+        result.otherBytes = now.bytes;
+        result.otherStamp = now.stamp;
+        return result;
+    }
+    RenameIntoPlace(temporary, target, fileName, &result.written);
     result.stored = true;
     return result;
 }
@@ -313,5 +591,8 @@ void SetBeforeSync(void (*hook)()) {
 }
 void SetAfterRename(int (*hook)()) {
     afterRename.store(hook);
+}
+void SetNoExchange(bool refused) {
+    noExchange.store(refused);
 }
 } // namespace AtomicFileSeam

@@ -1,5 +1,7 @@
 #include "filestamp.h"
 
+#include "safeopen.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,27 +26,23 @@ QString Reason(int error) {
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-// One attempt; false when the file changed while it was read.
-bool ReadOnce(const QByteArray& path, FileRead& read) {
+// One attempt; false when the file changed while it was read. The file is
+// opened as OpenForReading opens it: another user's link is not followed, and
+// only a regular file is read, so that a named pipe or a device in its place
+// never blocks the program.
+bool ReadOnce(const QString& fileName, FileRead& read) {
     read = FileRead{};
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        read.outcome = error == ENOENT   ? FileRead::Outcome::Missing
-                       : error == EISDIR ? FileRead::Outcome::NotAFile
-                                         : FileRead::Outcome::Unreadable;
-        read.reason = Reason(error);
+    const OpenedFile opened = OpenForReading(fileName);
+    if (opened.fd < 0) {
+        read.outcome = opened.outcome;
+        read.reason = opened.reason;
         return true;
     }
+    const int fd = opened.fd;
     struct stat before;
     if (::fstat(fd, &before) != 0) {
         read.outcome = FileRead::Outcome::Unreadable;
         read.reason = Reason(errno);
-        ::close(fd);
-        return true;
-    }
-    if (!S_ISREG(before.st_mode)) {
-        read.outcome = FileRead::Outcome::NotAFile;
         ::close(fd);
         return true;
     }
@@ -78,17 +76,17 @@ bool ReadOnce(const QByteArray& path, FileRead& read) {
 } // namespace
 
 FileStamp StampOf(const QString& fileName) {
+    const NameEntry entry = LookAtName(fileName);
     struct stat info;
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+    if (entry.kind != NameEntry::Kind::RegularFile || ::lstat(entry.path.constData(), &info) != 0)
         return {};
     return FileStampOf(info);
 }
 
 FileRead ReadWholeFile(const QString& fileName) {
-    const QByteArray path = QFile::encodeName(fileName);
     FileRead read;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (ReadOnce(path, read))
+        if (ReadOnce(fileName, read))
             break;
         ::usleep(20000);
     }

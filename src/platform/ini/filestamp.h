@@ -24,8 +24,9 @@ struct FileStamp {
 
 // The stamp of what stat() or fstat() told of a file.
 FileStamp FileStampOf(const struct stat& info);
-// The stamp of the file a name leads to now (a symbolic link is followed);
-// one that does not exist, or is not a regular file, has exists false.
+// The stamp of the file a name leads to now (a symbolic link of the user's own
+// is followed, another user's is not: see safeopen.h); one that does not
+// exist, or is not a regular file, has exists false.
 FileStamp StampOf(const QString& fileName);
 
 struct FileRead {
@@ -37,10 +38,12 @@ struct FileRead {
     };
     Outcome outcome = Outcome::Missing;
     QByteArray bytes;
-    QString reason; // the system's words, when unreadable
+    // Unreadable: the system's words; NotAFile: what stands there, to follow
+    // the file's name ("is a named pipe (FIFO), not a file").
+    QString reason;
     FileStamp stamp;
 };
 
-// Reads the whole file. A file that changes while it is read (another
-// program writes it) is read again, a few times; then the last read counts.
+// Reads the whole file, opened as OpenForReading (safeopen.h) opens it. A file that changes while
+// it is read (another program writes it) is read again, a few times; then the last read counts.
 FileRead ReadWholeFile(const QString& fileName);

@@ -2,26 +2,23 @@
 
 #include "atomicfile.h"
 #include "errors.h"
+#include "filestamp.h"
 #include "inidecode.h"
 #include "inidocument.h"
 #include "inivalue.h"
 #include "strtoint.h"
 
-#include <QFile>
-
 namespace {
 
-// Anything that cannot be read counts as an empty file.
+// Anything that cannot be read counts as an empty file. Read as the notes are
+// (ReadWholeFile): a named pipe in the file's place never blocks the start,
+// another user's link is not read through.
 QString ReadIniText(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileRead read = ReadWholeFile(fileName);
+    if (read.outcome != FileRead::Outcome::Read) {
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return {};
-    }
-    return DecodeIniBytes(bytes);
+    return DecodeIniBytes(read.bytes);
 }
 
 } // namespace
@@ -52,7 +49,7 @@ int32_t TIniFile::ReadInteger(const QString& section, const QString& key, int32_
     if (!text) {
         return def;
     }
-    return TryStrToInt(*text).value_or(def);
+    return TryStrToIntNearest(*text).value_or(def);
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {

@@ -42,7 +42,8 @@ public:
     const QString& FileName() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
-    // `def` also for a value that is not an integer (see TryStrToInt).
+    // `def` also for a value that is not an integer; a decimal one beyond the
+    // 32-bit range reads as its nearest bound (see TryStrToIntNearest).
     int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
     // Read as an integer; any nonzero value is true.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
