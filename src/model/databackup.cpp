@@ -4,9 +4,9 @@
 
 #include <QFileInfo>
 
-QString DamagedCopyName(const QString& dataFileName, const QDateTime& at) {
-    const QString stem =
-        dataFileName + QStringLiteral(".damaged-") + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+QString CopyName(const QString& dataFileName, const QString& kind, const QDateTime& at) {
+    const QString stem = dataFileName + QLatin1Char('.') + kind + QLatin1Char('-') +
+                         at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = stem;
     for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
         name = stem + QStringLiteral("-%1").arg(n);

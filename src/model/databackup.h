@@ -5,7 +5,7 @@
 // that save replaces it. An older backup is replaced. (For notes that could
 // not be shown, which are saved again, one is made only where none exists.)
 // A data file that is not a notes file at all is kept the same way, under a
-// name of its own (DamagedCopyName), whole.
+// name of its own (CopyName), whole.
 //
 // The saving thread and the save at exit both store it; it is stored once.
 
@@ -14,10 +14,11 @@
 #include <QString>
 #include <mutex>
 
-// The name under which a data file that is not a notes file (DataFileDamage)
-// is kept beside it: "<data file>.damaged-<yyyyMMdd>-<HHmmss>" after `at`,
-// with "-2", "-3", ... after it when a file of that name exists.
-QString DamagedCopyName(const QString& dataFileName, const QDateTime& at);
+// A name under which a copy of a data file is kept beside it, that nothing
+// (not even a link) has yet: "<data file>.<kind>-<yyyyMMdd>-<HHmmss>" after
+// `at`, with "-2", "-3", ... after it when the name is taken. Kinds: "damaged"
+// (no notes file, DataFileDamage), "unloaded" (sections that do not load).
+QString CopyName(const QString& dataFileName, const QString& kind, const QDateTime& at);
 
 class TDataBackup {
 public:

@@ -167,7 +167,8 @@ void THusenList::LoadNotes(const QString& fileName) {
         disk.outcome == FileRead::Outcome::Read ? DataFileDamage(disk.bytes) : QString();
     if (!damage.isEmpty())
         Backup = std::make_shared<TDataBackup>(
-            DamagedCopyName(fileName, QDateTime::currentDateTime()), disk.bytes);
+            CopyName(fileName, QStringLiteral("damaged"), QDateTime::currentDateTime()),
+            disk.bytes);
     else if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
         Backup = std::make_shared<TDataBackup>(backupName, disk.bytes);
     if (!notLoaded.isEmpty())

@@ -63,15 +63,10 @@ QString NoteNames(const std::vector<TNoteRecord>& conflicts,
     return names.join(QStringLiteral(", "));
 }
 
-// Keeps `bytes` beside the data file under a name no file has yet:
-// "<data file>.<kind>-<date>-<time>", with "-2", "-3", ... after it when a
-// copy of the same second exists. Returns its name.
+// Keeps `bytes` beside the data file under a name nothing has yet
+// (CopyName); returns that name.
 QString KeepCopy(const QString& dataFileName, const QByteArray& bytes, const QString& kind) {
-    const QString stem = dataFileName + QLatin1Char('.') + kind + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = stem + QStringLiteral("-%1").arg(n);
+    const QString name = CopyName(dataFileName, kind, QDateTime::currentDateTime());
     WriteNewFile(name, bytes);
     return name;
 }
@@ -549,21 +544,11 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
         const FileRead disk = ReadWholeFile(fileName);
         const bool read = disk.outcome == FileRead::Outcome::Read;
         if (disk.outcome == FileRead::Outcome::Unreadable) {
-            QString message =
+            // What is held here goes into the rescue file (OnDataNotStored).
+            const QString message =
                 QStringLiteral("The notes cannot be saved in \"%1\": it cannot be read "
                                "(%2), and a file that cannot be read is never replaced")
                     .arg(fileName, disk.reason);
-            // At the end of the run the notes go into a copy of their own.
-            if (state.Why == TSaveState::Purpose::Exit && !mine.empty() &&
-                (!data_.known || !NotesAlike(mine, data_.notes))) {
-                try {
-                    message += QStringLiteral(". The notes are kept in \"%1\" instead")
-                                   .arg(KeepCopy(fileName, DataFileContent(mine, seen_),
-                                                 QStringLiteral("conflict")));
-                } catch (const Exception& error) {
-                    message += QStringLiteral(". %1").arg(error.Message());
-                }
-            }
             // Looked at again once it changes (its permissions, say).
             Know(fileName, StampOf(fileName));
             throw EFCreateError(message);

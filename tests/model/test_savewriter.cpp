@@ -393,7 +393,7 @@ private slots:
     }
 
     // A data file that is there but cannot be read is never replaced: each
-    // save says why; the exit keeps the notes in a copy of their own. Once
+    // save says why, and hands the notes to be kept elsewhere. Once
     // it can be read again, its notes and these are merged.
     void anUnreadableFileIsNeverReplaced() {
         StartWith({Note("a", "stored")});
@@ -409,12 +409,20 @@ private slots:
             QVERIFY2(failures[0].contains(Path("data.txt")) &&
                          failures[0].contains("Permission denied"),
                      qPrintable(failures[0]));
+            // The notes go where the program keeps them instead (the rescue
+            // file), named at the end of the message.
+            std::vector<TNoteRecord> rescued;
+            writer->OnDataNotStored = [&](const QString&, const std::vector<TNoteRecord>& notes,
+                                          const QString&) {
+                rescued = notes;
+                return QStringLiteral(" Kept elsewhere.");
+            };
             failures = writer->Write(State(mine, TSaveState::Purpose::Exit));
+            writer->OnDataNotStored = nullptr;
             QCOMPARE(failures.size(), 1);
-            QCOMPARE(Copies().size(), 1);
-            QVERIFY2(failures[0].contains(Path(Copies()[0])), qPrintable(failures[0]));
-            QCOMPARE(Texts(ReadNoteRecords(Read(Copies()[0])).Notes),
-                     QStringList({"stored", "new"}));
+            QVERIFY2(failures[0].endsWith("Kept elsewhere."), qPrintable(failures[0]));
+            QCOMPARE(Texts(rescued), QStringList({"stored", "new"}));
+            QCOMPARE(Copies(), QStringList());
         }
         QVERIFY(QFile::setPermissions(Path("data.txt"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
