@@ -235,13 +235,21 @@ e2e_pixel() {
 
 e2e_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
 
-# Opens the tray menu with a right click on the icon.
+# Opens the tray menu with a right click on the icon. A click that reaches the
+# icon while the window manager still holds the pointer (just after a
+# workspace switch or a dialog closed) opens nothing: the click is made again
+# when no menu came within 3 s.
 e2e_open_tray_menu() {
   e2e_wait_for "the tray icon" e2e_tray_icon_present
-  local icon; icon=$(e2e_tray_icon_window)
-  local g; g=$(e2e_geometry "$icon")
-  set -- $g
-  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 3
+  local icon g try deadline
+  for try in 1 2 3 4; do
+    icon=$(e2e_tray_icon_window)
+    g=$(e2e_geometry "$icon")
+    set -- $g
+    xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 3
+    deadline=$(($(e2e_now_ms) + 3000))
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do e2e_menu_open && return 0; sleep 0.05; done
+  done
   e2e_wait_for "the tray menu" e2e_menu_open
 }
 e2e_menu_open() { [ -n "$(e2e_menu_window)" ]; }
