@@ -20,7 +20,7 @@ packages=(
   dbus-daemon python3-gi
   # tests only: real synchronisers between two notes folders, and a watcher
   # that aims a second writer at the program's save
-  syncthing unison inotify-tools
+  syncthing unison inotify-tools curl jq
 )
 
 missing=()
