@@ -21,6 +21,8 @@ packages=(
   # tests only: real synchronisers between two notes folders, and a watcher
   # that aims a second writer at the program's save
   syncthing unison inotify-tools curl jq
+  # tests only: the accessibility bus, to read what each screen shows
+  at-spi2-core
 )
 
 missing=()

@@ -6,6 +6,15 @@
 # Usage: source lib.sh; source sync_lib.sh; sync_start_machine one; ...
 e2e_require inotifywait curl jq python3
 
+# What each screen shows is read as a screen reader reads it: every copy of
+# the program talks to the accessibility bus of the test's own session bus,
+# which names each note window by its note's first line.
+SYNC_A11Y="/usr/bin/python3 $(dirname "${BASH_SOURCE[0]}")/a11y_names.py"
+e2e_require dbus-daemon /usr/libexec/at-spi-bus-launcher
+e2e_start_session_bus
+$SYNC_A11Y --start || fail "the accessibility bus (at-spi2-core) did not start"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
 SYNC_PROGRAM="$E2E_TMP/bin/wrenpad"
 mkdir -p "$E2E_TMP/bin"
 cp "$E2E_BINARY_DIR/wrenpad" "$SYNC_PROGRAM"
@@ -13,6 +22,8 @@ SYNC_MACHINES=()
 # On a failure, what each machine's copy and synchroniser said.
 sync_cleanup() {
   local status=$? m f
+  # Nothing here may end the clean-up early.
+  set +e
   if [ $status -ne 0 ]; then
     for m in "${SYNC_MACHINES[@]}"; do
       for f in wrenpad.log again.log syncthing.log; do
@@ -86,6 +97,7 @@ scenario_fail() {
   SYNC_FAILURES+=("$*")
 }
 sync_finish() {
+  [ ${#SYNC_TIMES[@]} = 0 ] || note "times to converge (ms, from the last action until both files and screens hold the same notes): ${SYNC_TIMES[*]}"
   if [ ${#SYNC_FAILURES[@]} -gt 0 ]; then
     echo "--- ${#SYNC_FAILURES[@]} scenario(s) failed:" >&2
     printf '  %s\n' "${SYNC_FAILURES[@]}" >&2
@@ -121,6 +133,15 @@ places_shown() {
   done | LC_ALL=C sort
   return 0
 }
+# texts_shown NAME [LISTING]: the names of the note windows that machine
+# NAME's screen shows (the notes' first lines), sorted; LISTING: what
+# a11y_names.py printed, when the caller has it already.
+texts_shown() {
+  local pid listing=${2-}
+  pid=$(eval echo "\$PID_$1")
+  [ -n "$listing" ] || listing=$($SYNC_A11Y 2>/dev/null) || true
+  awk -F'\t' -v pid="$pid" '$1 == pid && $2 == "frame" && $3 != "Wrenpad Edit" {print $3}' <<<"$listing" | LC_ALL=C sort
+}
 note_place() { notes_in "$(sync_data "$1")" | awk -F'|' -v id="$2" '$1 == id {print $2, $3}'; }
 
 # The texts typed so far, which must be in data.txt on every machine once the
@@ -137,7 +158,8 @@ forget_text() {
 # settled): a typed text missing from a data.txt, data.txt holding other notes
 # on one machine than on the other, a screen showing other notes than its file.
 unsettled() {
-  local m t first="" ref="" data
+  local m t first="" ref="" data listing
+  listing=$($SYNC_A11Y 2>/dev/null) || true
   for m in "${SYNC_MACHINES[@]}"; do
     data=$(sync_data "$m")
     for t in "${EXPECTED_TEXTS[@]}"; do
@@ -148,6 +170,8 @@ unsettled() {
     fi
     [ "$(places_shown "$m")" = "$(places_in "$data")" ] ||
       echo "the screen of $m shows notes at $(places_shown "$m" | tr '\n' ';') and its data.txt has $(places_in "$data" | tr '\n' ';')"
+    [ "$(texts_shown "$m" "$listing")" = "$(texts_in "$data" | LC_ALL=C sort)" ] ||
+      echo "the screen of $m shows the notes $(texts_shown "$m" "$listing" | tr '\n' ';') and its data.txt has $(texts_in "$data" | LC_ALL=C sort | tr '\n' ';')"
   done
 }
 
@@ -177,8 +201,11 @@ sync_settle() {
     fi
     sleep 0.2
   done
-  note "$what: settled $(($(e2e_now_ms) - SYNC_ACTION_MS)) ms after the last action"
+  local took=$(($(e2e_now_ms) - SYNC_ACTION_MS))
+  note "$what: settled $took ms after the last action"
+  SYNC_TIMES+=("$took")
 }
+SYNC_TIMES=()
 # What the files and screens hold now, to see whether anything still moves.
 sync_signature() {
   local m

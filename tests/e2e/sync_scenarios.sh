@@ -156,6 +156,11 @@ scenario_delete() {
   expect_text "edited here while deleted there"
   # The note deleted on one side and changed on the other is kept, as changed.
   sync_settle "a delete on one side while the other edits that note" || true
+  # The deleted note is kept in the trash beside data.txt, on both machines.
+  for m in one two; do
+    tr -d '\r' <"$(sync_folder "$m")/deleted.txt" 2>/dev/null | grep -qx "text=deleted" ||
+      scenario_fail "a delete on one side: the deleted note is not in deleted.txt on $m"
+  done
 }
 
 # --- one side killed with -9 after an edit: the edit is on disk (saved
