@@ -121,6 +121,14 @@ notes_in() {
 }
 # texts_in FILE: the texts of its notes, one a line.
 texts_in() { notes_in "$1" | cut -d'|' -f4-; }
+# titles_in FILE: what a screen reader calls its notes, sorted: each note's
+# first line that is not blank, trimmed, or "Empty note".
+titles_in() {
+  texts_in "$1" | awk '{
+    n = split($0, line, /<br>/); t = ""
+    for (i = 1; i <= n && t == ""; i++) { t = line[i]; gsub(/^[ \t]+|[ \t]+$/, "", t) }
+    print (t == "" ? "Empty note" : t) }' | LC_ALL=C sort
+}
 # count_text FILE TEXT: how many notes of FILE hold exactly TEXT.
 count_text() { texts_in "$1" | grep -cxF -- "$2" || true; }
 # places_in FILE: "x y" of each note, sorted.
@@ -170,8 +178,8 @@ unsettled() {
     fi
     [ "$(places_shown "$m")" = "$(places_in "$data")" ] ||
       echo "the screen of $m shows notes at $(places_shown "$m" | tr '\n' ';') and its data.txt has $(places_in "$data" | tr '\n' ';')"
-    [ "$(texts_shown "$m" "$listing")" = "$(texts_in "$data" | LC_ALL=C sort)" ] ||
-      echo "the screen of $m shows the notes $(texts_shown "$m" "$listing" | tr '\n' ';') and its data.txt has $(texts_in "$data" | LC_ALL=C sort | tr '\n' ';')"
+    [ "$(texts_shown "$m" "$listing")" = "$(titles_in "$data")" ] ||
+      echo "the screen of $m shows the notes $(texts_shown "$m" "$listing" | tr '\n' ';') and its data.txt has $(titles_in "$data" | tr '\n' ';')"
   done
 }
 
@@ -202,10 +210,27 @@ sync_settle() {
     sleep 0.2
   done
   local took=$(($(e2e_now_ms) - SYNC_ACTION_MS))
+  dismiss_notices
   note "$what: settled $took ms after the last action"
   SYNC_TIMES+=("$took")
 }
 SYNC_TIMES=()
+# A message box of the program (titled as the program, wider than the tray
+# icon: a notice of a conflict, an error) on either screen is read out and
+# closed, so that it keeps no later click from its note.
+dismiss_notices() {
+  local m w listing
+  for m in "${SYNC_MACHINES[@]}"; do
+    for w in $(on "$m" e2e_windows wrenpad); do
+      set -- $(on "$m" e2e_geometry "$w")
+      [ "$3" -gt 60 ] || continue
+      listing=$($SYNC_A11Y 2>/dev/null | awk -F'\t' -v pid="$(eval echo "\$PID_$m")" '$1 == pid && $2 != "frame" {print $2 ": " $3}' | tr '\n' ';') || true
+      note "machine $m shows a message box: $listing"
+      on "$m" xdotool windowactivate --sync "$w" key Return 2>/dev/null || on "$m" xdotool key Return
+    done
+  done
+  return 0
+}
 # What the files and screens hold now, to see whether anything still moves.
 sync_signature() {
   local m

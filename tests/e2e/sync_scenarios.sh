@@ -158,7 +158,7 @@ scenario_delete() {
   sync_settle "a delete on one side while the other edits that note" || true
   # The deleted note is kept in the trash beside data.txt, on both machines.
   for m in one two; do
-    tr -d '\r' <"$(sync_folder "$m")/deleted.txt" 2>/dev/null | grep -qx "text=deleted" ||
+    [ -f "$(sync_folder "$m")/deleted.txt" ] && tr -d '\r' <"$(sync_folder "$m")/deleted.txt" | grep -qx "text=deleted" ||
       scenario_fail "a delete on one side: the deleted note is not in deleted.txt on $m"
   done
 }

@@ -26,5 +26,9 @@ sync_start_program two
 SYNC_ACTION_MS=$(e2e_now_ms)
 sync_settle "the start" || sync_finish
 
+# Unison runs about twice a second here, so a file written again and again
+# shows within seconds: half a minute of watching serves (synchronised.sh
+# watches the full minute).
+SYNC_QUIET_SECONDS=${SYNC_QUIET_SECONDS:-30}
 sync_run_scenarios
 sync_finish
