@@ -256,12 +256,12 @@ sync_quiet() {
   for m in "${SYNC_MACHINES[@]}"; do
     log="$E2E_TMP/$m/quiet.log"
     : >"$log"
-    inotifywait -m -q -e moved_to -e close_write --format '%e %f' "$(sync_folder "$m")" >"$log" 2>"$log.err" &
+    inotifywait -m -e moved_to -e close_write --format '%e %f' "$(sync_folder "$m")" >"$log" 2>"$log.err" &
     pids+=($!)
+    watching() { grep -q "Watches established" "$1.err"; }
+    e2e_wait_for "inotifywait to watch the notes folder of $m" watching "$log"
   done
-  # inotifywait says nothing with -q once it watches; give it a moment to set
-  # its watches (they are in place long before this window ends).
-  sleep 0.2
+  # The window itself: a measurement, not a wait for a condition.
   sleep "$seconds"
   for n in "${pids[@]}"; do kill "$n" 2>/dev/null || true; wait "$n" 2>/dev/null || true; done
   for m in "${SYNC_MACHINES[@]}"; do
