@@ -18,6 +18,11 @@ packages=(
   desktop-file-utils appstream appstream-util man-db librsvg2-bin lintian
   # tests only: a session bus and a StatusNotifierItem watcher of the test's own
   dbus-daemon python3-gi
+  # tests only: real synchronisers between two notes folders, and a watcher
+  # that aims a second writer at the program's save
+  syncthing unison inotify-tools curl jq
+  # tests only: the accessibility bus, to read what each screen shows
+  at-spi2-core
 )
 
 missing=()
