@@ -18,6 +18,8 @@ packages=(
   desktop-file-utils appstream appstream-util man-db librsvg2-bin lintian
   # tests only: a session bus and a StatusNotifierItem watcher of the test's own
   dbus-daemon python3-gi
+  # tests only: seeing the program read a file that another program replaced
+  inotify-tools
 )
 
 missing=()

@@ -46,6 +46,13 @@ void THusen::ShowNote() {
     Form->Show();
 }
 
+void THusen::ShowNoteInBackground() {
+    if (Deleted)
+        return;
+    Form->Render();
+    Form->ShowInBackground();
+}
+
 void THusen::MarkChanged() {
     Change.At = QDateTime::currentMSecsSinceEpoch();
     Change.Order = ++LastChangeOrder;
@@ -376,8 +383,11 @@ void THusenList::DrawMerged(const TNoteToDraw& draw) {
     THusen* note = draw.note;
     if (note->Deleted || (!draw.show && !note->Form->Visible()))
         return;
+    // Shown without the focus, below the windows in use: the change is
+    // another program's, and the user may be in a menu, the editor or a
+    // dialog meanwhile.
     if (draw.show) {
-        note->ShowNote();
+        note->ShowNoteInBackground();
     } else {
         note->Form->Render();
         note->Form->Invalidate();

@@ -43,6 +43,9 @@ public:
     void Edit();
     // Renders and shows the note unless it is deleted.
     void ShowNote();
+    // The same for a note that another program brought: shown at the bottom
+    // of the stack and without the focus (TForm::ShowInBackground).
+    void ShowNoteInBackground();
     void SendToBack();
 
     // A note's place is the user's: the data file keeps the place that the

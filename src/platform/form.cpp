@@ -8,6 +8,7 @@
 #include "windowstack.h"
 #include "x11.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -162,35 +163,66 @@ void TForm::ApplyOpacity() {
     setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
 }
 
-void TForm::Show() {
-    if (!Visible()) {
-        if (OnShow)
-            OnShow();
-        if (!params_.OnTaskbar)
-            X11::SkipTaskbarAndPager(this);
-        else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
-            setWindowIcon(Application->Icon());
-        PrepareWorkspace();
-        // The picture goes to the X server now, also when a stacking batch puts
-        // off the showing: what it was drawn from is then let go before the
-        // next form draws, instead of every form of the batch holding its own.
-        if (keptOnServer_)
-            MakeKeptPicture();
-        if (WindowStack::Batching()) {
-            showPending_ = true;
-            WindowStack::DeferShow(this);
-        } else {
-            show();
-        }
+void TForm::ShowWindow() {
+    if (Visible())
+        return;
+    if (OnShow)
+        OnShow();
+    if (!params_.OnTaskbar)
+        X11::SkipTaskbarAndPager(this);
+    else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
+        setWindowIcon(Application->Icon());
+    PrepareWorkspace();
+    // The picture goes to the X server now, also when a stacking batch puts
+    // off the showing: what it was drawn from is then let go before the
+    // next form draws, instead of every form of the batch holding its own.
+    if (keptOnServer_)
+        MakeKeptPicture();
+    if (WindowStack::Batching()) {
+        showPending_ = true;
+        WindowStack::DeferShow(this);
+    } else {
+        MapWindow();
     }
+}
+
+// Qt closes every open pop-up menu when it shows a window of an ordinary type
+// (not a tool, pop-up or tooltip), taking it for one the user is about to work
+// in. A form shown without activation is not one: it takes no focus, and a
+// menu open meanwhile (the tray menu, as a note comes from another computer)
+// stays open. While it is shown, Qt is told that the form is a tool window,
+// which leaves menus open; the window system keeps the type the window was
+// made with, as Qt passes the change on only when the window is made anew.
+void TForm::MapWindow() {
+    if (!testAttribute(Qt::WA_ShowWithoutActivating) || windowType() != Qt::Window ||
+        !QApplication::activePopupWidget()) {
+        show();
+        return;
+    }
+    winId(); // the native window, made with the form's own flags
+    const Qt::WindowFlags flags = windowFlags();
+    overrideWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Tool);
+    show();
+    overrideWindowFlags(flags);
+}
+
+void TForm::Show() {
+    ShowWindow();
     SetWindowPos(this, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::ShowInBackground() {
+    if (Visible())
+        return;
+    ShowWindow();
+    SetWindowPos(this, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TForm::ShowNow() {
     if (!showPending_)
         return;
     showPending_ = false;
-    show();
+    MapWindow();
 }
 
 void TForm::Hide() {

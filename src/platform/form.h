@@ -133,6 +133,12 @@ public:
     // Runs OnShow when the window was hidden, shows it and brings it to the front.
     // In a stacking batch (windowstack.h) the window appears when the batch ends.
     void Show();
+    // The same for a window that appears by itself rather than at the user's
+    // word (a note that another program made): a hidden one is shown at the
+    // bottom of the stack, so that it comes between the user and no window in
+    // use; one on view stays where it is in the stack. A form shown without
+    // activation (a pop-up style) takes no focus and leaves open menus open.
+    void ShowInBackground();
     void Hide();
     // A show put off by a stacking batch, and the batch's end carrying it out.
     bool ShowPending() const { return showPending_; }
@@ -228,7 +234,10 @@ private:
     // Makes the picture again if it is out of date and puts it where it is kept.
     void MakeKeptPicture();
     bool KeptPictureStale() const;
+    // Show without the restack: OnShow, the window's hints, then the map (or,
+    // in a batch, the map put off until it ends).
     void ShowWindow();
+    void MapWindow();
 
     QString name_;
     TCreateParams params_;
