@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(b->AlphaBlendValue(), 128);
         QCOMPARE(b->Font().Size(), 12);
         QVERIFY(a->Visible() && b->Visible() && ById("dddd")->Form->Visible());
-        // A and B keep their places in the stack, below the new note.
+        // A and B keep their places in the stack; the new note comes up at
+        // the bottom, below every window the user may be working in.
         QList<TForm*> stackAfter = WindowStack::Order();
         QList<TForm*> kept;
         for (TForm* form : stackAfter)
@@ -132,7 +133,8 @@ private slots:
             if (form == a || form == b)
                 keptBefore << form;
         QCOMPARE(kept, keptBefore);
-        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) > stackAfter.indexOf(b));
+        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) < stackAfter.indexOf(a));
+        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) < stackAfter.indexOf(b));
 
         // C is deleted, as if here, and comes back with Undelete.
         THusen* c = ById("cccc");
