@@ -28,6 +28,7 @@ THusen::THusen() : NoteId(NewNoteId()) {
         awayFrom_.reset();
         MarkChanged();
     };
+    Form->OnStateChange = [this] { RecordChanged(); };
 }
 
 THusen::~THusen() {
@@ -56,6 +57,7 @@ void THusen::ShowNoteInBackground() {
 void THusen::MarkChanged() {
     Change.At = QDateTime::currentMSecsSinceEpoch();
     Change.Order = ++LastChangeOrder;
+    RecordChanged();
 }
 
 void THusen::SendToBack() {
@@ -75,18 +77,23 @@ bool THusen::Rescued() const {
 }
 
 void THusen::HoldPlace() {
-    if (!awayFrom_)
+    if (!awayFrom_) {
         awayFrom_ = Place();
+        RecordChanged();
+    }
 }
 
 bool THusen::ShowFor(QPoint stored, QPoint shown) {
     std::optional<QPoint> place =
         PlaceToShow(stored, shown, QSize(Form->Width(), Form->Height()), Screen::AvailableAreas());
     const QPoint target = place.value_or(shown);
+    const std::optional<QPoint> wasAway = awayFrom_;
     if (target == stored)
         awayFrom_.reset();
     else
         awayFrom_ = stored;
+    if (awayFrom_ != wasAway)
+        RecordChanged();
     if (target == Place())
         return false;
     SetWindowPos(Form->Handle(), ZOrder::Unchanged, target.x(), target.y(), 0, 0,
@@ -111,6 +118,7 @@ void THusen::SnapToGrid() {
         const int grid = HusenList ? HusenList->GridSize : 0;
         awayFrom_ = QPoint(SnapDown(awayFrom_->x(), grid), SnapDown(awayFrom_->y(), grid));
     }
+    RecordChanged();
 }
 
 THusenList::THusenList() {
@@ -390,7 +398,7 @@ void THusenList::DrawMerged(const TNoteToDraw& draw) {
         note->ShowNoteInBackground();
     } else {
         note->Form->Render();
-        note->Form->Invalidate();
+        note->Form->RepaintNow();
     }
     note->BringOnScreen();
 }

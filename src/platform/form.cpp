@@ -13,9 +13,11 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -104,9 +106,11 @@ void TForm::DoDestroy() {
 
 void TForm::SetLeft(int value) {
     move(value, y());
+    TouchState();
 }
 void TForm::SetTop(int value) {
     move(x(), value);
+    TouchState();
 }
 void TForm::SetWidth(int value) {
     Resize(value, height());
@@ -118,6 +122,7 @@ void TForm::SetHeight(int value) {
 void TForm::SetBounds(int left, int top, int w, int h) {
     move(left, top);
     Resize(w, h);
+    TouchState();
 }
 
 // A fixed size is the window's minimum and maximum at once, which also tells
@@ -129,6 +134,7 @@ void TForm::Resize(int w, int h) {
         setFixedSize(w, h);
     else
         resize(w, h);
+    TouchState();
 }
 
 QMargins TForm::FrameMargins() const {
@@ -140,6 +146,7 @@ void TForm::SetColor(TColor color) {
     if (color == color_)
         return;
     color_ = color;
+    TouchState();
     Invalidate();
 }
 
@@ -147,16 +154,19 @@ void TForm::SetFont(const TFont& font) {
     font_ = font;
     canvas_.Font = font;
     setFont(font.ToQFont());
+    TouchState();
 }
 
 void TForm::SetAlphaBlend(bool on) {
     alphaBlend_ = on;
     ApplyOpacity();
+    TouchState();
 }
 
 void TForm::SetAlphaBlendValue(int value) {
     alphaBlendValue_ = std::clamp(value, 0, 255);
     ApplyOpacity();
+    TouchState();
 }
 
 void TForm::ApplyOpacity() {
@@ -332,6 +342,20 @@ void TForm::Invalidate() {
     });
 }
 
+void TForm::RepaintNow() {
+    if (!isVisible()) {
+        Invalidate();
+        return;
+    }
+    if (params_.KeptPicture) {
+        pictureStale_ = true;
+        MakeKeptPicture();
+        if (keptOnServer_)
+            return;
+    }
+    repaint();
+}
+
 bool TForm::KeptPictureStale() const {
     if (pictureStale_ || pictureRatio_ != PixelRatio() || pictureSize_ != DeviceSize())
         return true;
@@ -393,6 +417,14 @@ void TForm::MakeKeptPicture() {
 }
 
 bool TForm::event(QEvent* event) {
+    // Whoever moved or resized the window (a call of Qt's, the window
+    // manager): its place and size are not what they were.
+    // (Qt tells a window of its place again and again; only a change counts.)
+    if ((event->type() == QEvent::Move &&
+         static_cast<QMoveEvent*>(event)->pos() != static_cast<QMoveEvent*>(event)->oldPos()) ||
+        (event->type() == QEvent::Resize &&
+         static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
+        TouchState();
     if (params_.KeptPicture) {
         switch (event->type()) {
         case QEvent::Show:

@@ -87,6 +87,15 @@ public:
     // key repeats.
     std::function<void(int key, TShiftState shift)> OnKeyDown;
 
+    // Told when what the form holds may have changed: its place or size (by
+    // the program or the window manager), colour, font or translucency. Those
+    // who keep a copy of it (a note's record for the saves) take it anew.
+    std::function<void()> OnStateChange;
+    void TouchState() {
+        if (OnStateChange)
+            OnStateChange();
+    }
+
     // Runs OnCreate / OnDestroy through the dispatcher; the application calls them.
     void DoCreate();
     void DoDestroy();
@@ -148,6 +157,9 @@ public:
     // for a kept picture when the event loop next turns (a hidden window's
     // when it is shown).
     void Invalidate();
+    // The same done at once: the picture is made (or the window painted)
+    // before this returns, so that work done a slice at a time includes it.
+    void RepaintNow();
 
     // Device pixels to the logical pixel on the window's screen (1 on an
     // ordinary screen, 2 at 200 %, 1.5 at 150 %), and the window's size in

@@ -63,6 +63,8 @@ void TFormMain::ShowMerged() {
         return;
     if (FormEdit && FormEdit->Visible())
         return;
+    QElapsedTimer spent;
+    spent.start();
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
     std::vector<THusenList::TNoteToDraw> toDraw;
     bool currentTouched = false;
@@ -79,16 +81,20 @@ void TFormMain::ShowMerged() {
         HideOuters();
     toDraw_.insert(toDraw_.end(), toDraw.begin(), toDraw.end());
     if (!drawPosted_)
-        DrawMergedNotes();
+        DrawMergedNotes(spent.elapsed());
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
 }
 
 // Drawing many notes takes a while (a tenth of a millisecond and more each);
-// done a slice at a time, the interface goes on answering meanwhile.
-void TFormMain::DrawMergedNotes() {
+// done a slice at a time, the interface goes on answering meanwhile. A window
+// that a slice shows costs more after the slice than its drawing within it
+// (the window system's replies as it maps, its activation on some platforms,
+// where Qt then walks every window of the program): a slice shows a few.
+void TFormMain::DrawMergedNotes(qint64 spentMs) {
     constexpr int SliceMs = 8;
+    constexpr int ShownPerSlice = 2;
     drawPosted_ = false;
     if (!HusenList) {
         toDraw_.clear();
@@ -101,8 +107,11 @@ void TFormMain::DrawMergedNotes() {
     {
         // The notes that appear, appear together.
         WindowStack::Batch batch;
-        while (drawn_ < toDraw_.size() && slice.elapsed() < SliceMs) {
+        int shown = 0;
+        while (drawn_ < toDraw_.size() && spentMs + slice.elapsed() < SliceMs &&
+               shown < ShownPerSlice) {
             try {
+                shown += toDraw_[drawn_].show ? 1 : 0;
                 THusenList::DrawMerged(toDraw_[drawn_]);
             } catch (const std::exception& error) {
                 failures << QString::fromUtf8(error.what());
