@@ -53,13 +53,10 @@ TNoteRecord THusen::Record() const {
 // The note's own keys, and the window's lines and smoothing, are plain
 // members that anyone may set: the record kept must share their very data (a
 // value set anew, even an equal one, is held elsewhere), which is told
-// without reading the text. The place and size are compared too: Qt moves a
-// hidden window without a word until it is shown.
+// without reading the text. (The place and size are not read: that would
+// cost as much as building the record; the form tells of every change.)
 bool THusen::RecordHoldsOwnKeys() const {
-    const QPoint place = StoredPlace();
-    return record_.Left == place.x() && record_.Top == place.y() &&
-           record_.Width == Form->Width() && record_.Height == Form->Height() &&
-           record_.Id.constData() == NoteId.constData() && record_.Id.size() == NoteId.size() &&
+    return record_.Id.constData() == NoteId.constData() && record_.Id.size() == NoteId.size() &&
            record_.Extra.constData() == ExtraKeys.constData() &&
            record_.Extra.size() == ExtraKeys.size() && record_.ChangedAt == Change.At &&
            record_.Lines.constData() == Form->Lines.constData() &&

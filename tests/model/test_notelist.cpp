@@ -207,8 +207,14 @@ private slots:
             << NoteChange([](THusen* n) { n->Form->move(310, 150); }) << place(310, 150);
         QTest::newRow("moved while hidden") << NoteChange([](THusen* n) {
             n->Form->Hide();
-            n->Form->move(320, 160);
+            SetWindowPos(n->Form, ZOrder::Unchanged, 320, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }) << place(320, 160);
+        QTest::newRow("resized while hidden") << NoteChange([](THusen* n) {
+            n->Form->Hide();
+            SetWindowPos(n->Form, ZOrder::Unchanged, 0, 0, 190, 45, SWP_NOMOVE | SWP_NOZORDER);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Width == 190 && r.Height == 45;
+        });
         QTest::newRow("SetLeft and SetTop") << NoteChange([](THusen* n) {
             n->Form->SetLeft(330);
             n->Form->SetTop(170);
