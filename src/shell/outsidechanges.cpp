@@ -23,7 +23,9 @@
 #include "timer.h"
 #include "windowstack.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 void TFormMain::WatchFiles() {
     FileWatch =
@@ -49,10 +51,39 @@ void TFormMain::FilesMayHaveChanged() {
         FormOuterTop->ReadPalette();
 }
 
+namespace {
+// Whether the user is in the middle of something that a box would take the
+// keys from, or close: a menu, a dialog or question, the editor.
+bool UserIsBusy() {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+        ErrorBox::Showing())
+        return true;
+    for (const TForm* form : WindowStack::Order())
+        if (form->IsModal() || (form == FormEdit && form->Visible()))
+            return true;
+    return false;
+}
+
+// A notice of what another program's change did is shown as soon as the user
+// is free: a box that came up meanwhile would close an open menu and take the
+// keys from the dialog or the editor in use (typing on into the box).
+void ShowNoticeWhenFree(QObject* context, const QString& notice) {
+    constexpr int LookAgainMs = 300;
+    if (!UserIsBusy()) {
+        ErrorBox::ShowNotice(notice);
+        return;
+    }
+    QTimer::singleShot(LookAgainMs, context,
+                       [context, notice] { ShowNoticeWhenFree(context, notice); });
+}
+} // namespace
+
 void TFormMain::Merged(const std::shared_ptr<const TMergedState>& merged) {
-    // Told at once, even while the editor is open.
+    // Told as soon as the user is free, even while the notes wait for the
+    // editor to close.
     if (!merged->Notice.isEmpty())
-        Application->Post(this, [notice = merged->Notice] { ErrorBox::ShowNotice(notice); });
+        Application->Post(this,
+                          [this, notice = merged->Notice] { ShowNoticeWhenFree(this, notice); });
     // A later state includes what an earlier one that still waits brought.
     mergedWaiting_ = merged;
     ShowMerged();

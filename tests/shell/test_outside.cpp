@@ -15,6 +15,7 @@
 #include "windowstack.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -300,6 +301,36 @@ private slots:
         QVERIFY2(program->errors[0].contains(program->Path(copies[0])) &&
                      program->errors[0].contains("\"A, here\""),
                  qPrintable(program->errors[0]));
+    }
+
+    // A notice of what another program's change did (here a note recoloured
+    // on both sides) waits while a menu is open: a box would close it and
+    // take its keys. It comes once the menu has closed, and the menu stays
+    // open until then.
+    void aNoticeWaitsWhileAMenuIsOpen() {
+        Start({{"data.txt", ThreeNotes}});
+        bool noticeMerged = false;
+        auto merged = FormMain->AutoSave->OnMerged;
+        FormMain->AutoSave->OnMerged = [&, merged](const std::shared_ptr<const TMergedState>& m) {
+            noticeMerged = noticeMerged || !m->Notice.isEmpty();
+            merged(m);
+        };
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        WriteOutside("data.txt", Section(0, "aaaa", "A", 100, 0x0000FF) +
+                                     Section(1, "bbbb", "B", 300) + Section(2, "cccc", "C", 500));
+        HusenList->SelectById(ById("aaaa")->Form->Id);
+        HusenList->SetCurrentColor(0x00FF00);
+        QVERIFY(QTest::qWaitFor([&] { return noticeMerged; }, 5000));
+        // The notice is handed on by a posted call: it has had its turn.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(program->errors.size(), 0);
+        menu.hide();
+        QVERIFY(QTest::qWaitFor([&] { return program->errors.size() == 1; }, 5000));
     }
 };
 
