@@ -29,6 +29,7 @@ THusen::THusen() : NoteId(NewNoteId()) {
         awayFrom_.reset();
         MarkChanged();
     };
+    Form->OnStateChange = [this] { RecordChanged(); };
 }
 
 THusen::~THusen() {
@@ -47,9 +48,17 @@ void THusen::ShowNote() {
     Form->Show();
 }
 
+void THusen::ShowNoteInBackground() {
+    if (Deleted)
+        return;
+    Form->Render();
+    Form->ShowInBackground();
+}
+
 void THusen::MarkChanged() {
     Change.At = QDateTime::currentMSecsSinceEpoch();
     Change.Order = ++LastChangeOrder;
+    RecordChanged();
 }
 
 void THusen::SendToBack() {
@@ -69,18 +78,23 @@ bool THusen::Rescued() const {
 }
 
 void THusen::HoldPlace() {
-    if (!awayFrom_)
+    if (!awayFrom_) {
         awayFrom_ = Place();
+        RecordChanged();
+    }
 }
 
 bool THusen::ShowFor(QPoint stored, QPoint shown) {
     std::optional<QPoint> place =
         PlaceToShow(stored, shown, QSize(Form->Width(), Form->Height()), Screen::AvailableAreas());
     const QPoint target = place.value_or(shown);
+    const std::optional<QPoint> wasAway = awayFrom_;
     if (target == stored)
         awayFrom_.reset();
     else
         awayFrom_ = stored;
+    if (awayFrom_ != wasAway)
+        RecordChanged();
     if (target == Place())
         return false;
     SetWindowPos(Form->Handle(), ZOrder::Unchanged, target.x(), target.y(), 0, 0,
@@ -105,6 +119,7 @@ void THusen::SnapToGrid() {
         const int grid = HusenList ? HusenList->GridSize : 0;
         awayFrom_ = QPoint(SnapDown(awayFrom_->x(), grid), SnapDown(awayFrom_->y(), grid));
     }
+    RecordChanged();
 }
 
 THusenList::THusenList() {
@@ -447,11 +462,14 @@ void THusenList::DrawMerged(const TNoteToDraw& draw) {
     THusen* note = draw.note;
     if (note->Deleted || (!draw.show && !note->Form->Visible()))
         return;
+    // Shown without the focus, below the windows in use: the change is
+    // another program's, and the user may be in a menu, the editor or a
+    // dialog meanwhile.
     if (draw.show) {
-        note->ShowNote();
+        note->ShowNoteInBackground();
     } else {
         note->Form->Render();
-        note->Form->Invalidate();
+        note->Form->RepaintNow();
     }
     note->BringOnScreen();
 }

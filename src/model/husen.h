@@ -46,6 +46,9 @@ public:
     void Edit();
     // Renders and shows the note unless it is deleted.
     void ShowNote();
+    // The same for a note that another program brought: shown at the bottom
+    // of the stack and without the focus (TForm::ShowInBackground).
+    void ShowNoteInBackground();
     void SendToBack();
 
     // A note's place is the user's: the data file keeps the place that the
@@ -75,8 +78,16 @@ public:
     // the window stands away from with it.
     void SnapToGrid();
 
-    // What the data file keeps of the note.
+    // What the data file keeps of the note. Taking the state for a save asks
+    // every note for it, so the note keeps the record it gave last and builds
+    // it again only after a change: the form tells of every change of its
+    // place, size and look (TForm::OnStateChange), the note of its stored
+    // place, and the plain members (id, unknown keys, time of change, lines,
+    // smoothing) are compared with the record's, so that a record can never
+    // be out of date.
     TNoteRecord Record() const;
+    // What Record() holds may have changed: it is built anew when next asked.
+    void RecordChanged() { recordKnown_ = false; }
     // Gives the note what a record holds (place, size, look, text, id, other
     // keys), without drawing or showing it.
     void ApplyRecord(const TNoteRecord& record);
@@ -94,6 +105,11 @@ private:
     bool ShowFor(QPoint stored, QPoint shown);
     // The stored place while the window stands (or may be moved) away from it.
     std::optional<QPoint> awayFrom_;
+    TNoteRecord BuildRecord() const;
+    // Whether the record kept holds the note's own keys as they are now.
+    bool RecordHoldsOwnKeys() const;
+    mutable TNoteRecord record_;
+    mutable bool recordKnown_ = false;
 };
 
 class THusenList {

@@ -40,6 +40,27 @@ void THusen::LoadFromIni(TIniFile& ini, const QString& section) {
 }
 
 TNoteRecord THusen::Record() const {
+    if (!recordKnown_ || !RecordHoldsOwnKeys()) {
+        record_ = BuildRecord();
+        recordKnown_ = true;
+    }
+    return record_;
+}
+
+// The note's own keys, and the window's lines and smoothing, are plain
+// members that anyone may set: the record kept must share their very data (a
+// value set anew, even an equal one, is held elsewhere), which is told
+// without reading the text. (The place and size are not read: that would
+// cost as much as building the record; the form tells of every change.)
+bool THusen::RecordHoldsOwnKeys() const {
+    return record_.Id.constData() == NoteId.constData() && record_.Id.size() == NoteId.size() &&
+           record_.Extra.constData() == ExtraKeys.constData() &&
+           record_.Extra.size() == ExtraKeys.size() && record_.ChangedAt == Change.At &&
+           record_.Lines.constData() == Form->Lines.constData() &&
+           record_.Lines.size() == Form->Lines.size() && record_.AntiAlias == Form->AntiAlias;
+}
+
+TNoteRecord THusen::BuildRecord() const {
     TNoteRecord record;
     record.Id = NoteId;
     const QPoint place = StoredPlace();
@@ -59,6 +80,7 @@ TNoteRecord THusen::Record() const {
 }
 
 void THusen::ApplyRecord(const TNoteRecord& record) {
+    RecordChanged();
     NoteId = record.Id;
     ExtraKeys = record.Extra;
     Change.At = record.ChangedAt;

@@ -68,6 +68,7 @@ TFormHusen::~TFormHusen() = default;
 
 void TFormHusen::SetLines(const QStringList& lines) {
     Lines = lines;
+    TouchState();
     const QString title = NoteTitle(lines);
     SetAccessibleName(title.isEmpty() ? QStringLiteral("Empty note") : title);
     SetAccessibleDescription(NoteTextAfterTitle(lines));

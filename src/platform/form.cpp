@@ -8,13 +8,16 @@
 #include "windowstack.h"
 #include "x11.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -103,9 +106,11 @@ void TForm::DoDestroy() {
 
 void TForm::SetLeft(int value) {
     move(value, y());
+    TouchState();
 }
 void TForm::SetTop(int value) {
     move(x(), value);
+    TouchState();
 }
 void TForm::SetWidth(int value) {
     Resize(value, height());
@@ -117,6 +122,7 @@ void TForm::SetHeight(int value) {
 void TForm::SetBounds(int left, int top, int w, int h) {
     move(left, top);
     Resize(w, h);
+    TouchState();
 }
 
 // A fixed size is the window's minimum and maximum at once, which also tells
@@ -128,6 +134,7 @@ void TForm::Resize(int w, int h) {
         setFixedSize(w, h);
     else
         resize(w, h);
+    TouchState();
 }
 
 QMargins TForm::FrameMargins() const {
@@ -139,6 +146,7 @@ void TForm::SetColor(TColor color) {
     if (color == color_)
         return;
     color_ = color;
+    TouchState();
     Invalidate();
 }
 
@@ -146,51 +154,85 @@ void TForm::SetFont(const TFont& font) {
     font_ = font;
     canvas_.Font = font;
     setFont(font.ToQFont());
+    TouchState();
 }
 
 void TForm::SetAlphaBlend(bool on) {
     alphaBlend_ = on;
     ApplyOpacity();
+    TouchState();
 }
 
 void TForm::SetAlphaBlendValue(int value) {
     alphaBlendValue_ = std::clamp(value, 0, 255);
     ApplyOpacity();
+    TouchState();
 }
 
 void TForm::ApplyOpacity() {
     setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
 }
 
-void TForm::Show() {
-    if (!Visible()) {
-        if (OnShow)
-            OnShow();
-        if (!params_.OnTaskbar)
-            X11::SkipTaskbarAndPager(this);
-        else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
-            setWindowIcon(Application->Icon());
-        PrepareWorkspace();
-        // The picture goes to the X server now, also when a stacking batch puts
-        // off the showing: what it was drawn from is then let go before the
-        // next form draws, instead of every form of the batch holding its own.
-        if (keptOnServer_)
-            MakeKeptPicture();
-        if (WindowStack::Batching()) {
-            showPending_ = true;
-            WindowStack::DeferShow(this);
-        } else {
-            show();
-        }
+void TForm::ShowWindow() {
+    if (Visible())
+        return;
+    if (OnShow)
+        OnShow();
+    if (!params_.OnTaskbar)
+        X11::SkipTaskbarAndPager(this);
+    else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
+        setWindowIcon(Application->Icon());
+    PrepareWorkspace();
+    // The picture goes to the X server now, also when a stacking batch puts
+    // off the showing: what it was drawn from is then let go before the
+    // next form draws, instead of every form of the batch holding its own.
+    if (keptOnServer_)
+        MakeKeptPicture();
+    if (WindowStack::Batching()) {
+        showPending_ = true;
+        WindowStack::DeferShow(this);
+    } else {
+        MapWindow();
     }
+}
+
+// Qt closes every open pop-up menu when it shows a window of an ordinary type
+// (not a tool, pop-up or tooltip), taking it for one the user is about to work
+// in. A form shown without activation is not one: it takes no focus, and a
+// menu open meanwhile (the tray menu, as a note comes from another computer)
+// stays open. While it is shown, Qt is told that the form is a tool window,
+// which leaves menus open; the window system keeps the type the window was
+// made with, as Qt passes the change on only when the window is made anew.
+void TForm::MapWindow() {
+    if (!testAttribute(Qt::WA_ShowWithoutActivating) || windowType() != Qt::Window ||
+        !QApplication::activePopupWidget()) {
+        show();
+        return;
+    }
+    winId(); // the native window, made with the form's own flags
+    const Qt::WindowFlags flags = windowFlags();
+    overrideWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Tool);
+    show();
+    overrideWindowFlags(flags);
+}
+
+void TForm::Show() {
+    ShowWindow();
     SetWindowPos(this, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::ShowInBackground() {
+    if (Visible())
+        return;
+    ShowWindow();
+    SetWindowPos(this, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TForm::ShowNow() {
     if (!showPending_)
         return;
     showPending_ = false;
-    show();
+    MapWindow();
 }
 
 void TForm::Hide() {
@@ -300,6 +342,20 @@ void TForm::Invalidate() {
     });
 }
 
+void TForm::RepaintNow() {
+    if (!isVisible()) {
+        Invalidate();
+        return;
+    }
+    if (params_.KeptPicture) {
+        pictureStale_ = true;
+        MakeKeptPicture();
+        if (keptOnServer_)
+            return;
+    }
+    repaint();
+}
+
 bool TForm::KeptPictureStale() const {
     if (pictureStale_ || pictureRatio_ != PixelRatio() || pictureSize_ != DeviceSize())
         return true;
@@ -361,6 +417,14 @@ void TForm::MakeKeptPicture() {
 }
 
 bool TForm::event(QEvent* event) {
+    // Whoever moved or resized the window (a call of Qt's, the window
+    // manager): its place and size are not what they were.
+    // (Qt tells a window of its place again and again; only a change counts.)
+    if ((event->type() == QEvent::Move &&
+         static_cast<QMoveEvent*>(event)->pos() != static_cast<QMoveEvent*>(event)->oldPos()) ||
+        (event->type() == QEvent::Resize &&
+         static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
+        TouchState();
     if (params_.KeptPicture) {
         switch (event->type()) {
         case QEvent::Show:

@@ -87,6 +87,15 @@ public:
     // key repeats.
     std::function<void(int key, TShiftState shift)> OnKeyDown;
 
+    // Told when what the form holds may have changed: its place or size (by
+    // the program or the window manager), colour, font or translucency. Those
+    // who keep a copy of it (a note's record for the saves) take it anew.
+    std::function<void()> OnStateChange;
+    void TouchState() {
+        if (OnStateChange)
+            OnStateChange();
+    }
+
     // Runs OnCreate / OnDestroy through the dispatcher; the application calls them.
     void DoCreate();
     void DoDestroy();
@@ -133,6 +142,12 @@ public:
     // Runs OnShow when the window was hidden, shows it and brings it to the front.
     // In a stacking batch (windowstack.h) the window appears when the batch ends.
     void Show();
+    // The same for a window that appears by itself rather than at the user's
+    // word (a note that another program made): a hidden one is shown at the
+    // bottom of the stack, so that it comes between the user and no window in
+    // use; one on view stays where it is in the stack. A form shown without
+    // activation (a pop-up style) takes no focus and leaves open menus open.
+    void ShowInBackground();
     void Hide();
     // A show put off by a stacking batch, and the batch's end carrying it out.
     bool ShowPending() const { return showPending_; }
@@ -142,6 +157,9 @@ public:
     // for a kept picture when the event loop next turns (a hidden window's
     // when it is shown).
     void Invalidate();
+    // The same done at once: the picture is made (or the window painted)
+    // before this returns, so that work done a slice at a time includes it.
+    void RepaintNow();
 
     // Device pixels to the logical pixel on the window's screen (1 on an
     // ordinary screen, 2 at 200 %, 1.5 at 150 %), and the window's size in
@@ -228,7 +246,10 @@ private:
     // Makes the picture again if it is out of date and puts it where it is kept.
     void MakeKeptPicture();
     bool KeptPictureStale() const;
+    // Show without the restack: OnShow, the window's hints, then the map (or,
+    // in a batch, the map put off until it ends).
     void ShowWindow();
+    void MapWindow();
 
     QString name_;
     TCreateParams params_;

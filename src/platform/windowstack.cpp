@@ -210,6 +210,9 @@ void SetWindowPos(TForm* window, ZOrder insertAfter, int x, int y, int cx, int c
         window->move(x, y);
     if (!(flags & SWP_NOSIZE))
         window->resize(std::max(cx, 0), std::max(cy, 0));
+    // A hidden window hears of its move only once it is shown.
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))
+        window->TouchState();
     if (flags & SWP_NOZORDER || insertAfter == ZOrder::Unchanged)
         return;
     switch (insertAfter) {

@@ -106,7 +106,8 @@ public:
     void ShowMerged();
     void ApplySettings(const TSettingsRecord& from, const TSettingsRecord& to);
     // Draws the notes that a merged state changed, a slice at a time.
-    void DrawMergedNotes();
+    // A slice of the drawing; `spentMs` of the slice went on the merge already.
+    void DrawMergedNotes(qint64 spentMs = 0);
     // Notes that a merged state changed and that wait to be drawn.
     size_t MergedNotesToDraw() const { return toDraw_.size() - drawn_; }
 

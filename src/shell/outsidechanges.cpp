@@ -31,11 +31,13 @@
 #include "timer.h"
 #include "windowstack.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimer>
 #include <unistd.h>
 
 void TFormMain::WatchFiles() {
@@ -115,10 +117,39 @@ QString TFormMain::CopyId() const {
                       OpenRuntimeFolder(false).path);
 }
 
+namespace {
+// Whether the user is in the middle of something that a box would take the
+// keys from, or close: a menu, a dialog or question, the editor.
+bool UserIsBusy() {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+        ErrorBox::Showing())
+        return true;
+    for (const TForm* form : WindowStack::Order())
+        if (form->IsModal() || (form == FormEdit && form->Visible()))
+            return true;
+    return false;
+}
+
+// A notice of what another program's change did is shown as soon as the user
+// is free: a box that came up meanwhile would close an open menu and take the
+// keys from the dialog or the editor in use (typing on into the box).
+void ShowNoticeWhenFree(QObject* context, const QString& notice) {
+    constexpr int LookAgainMs = 300;
+    if (!UserIsBusy()) {
+        ErrorBox::ShowNotice(notice);
+        return;
+    }
+    QTimer::singleShot(LookAgainMs, context,
+                       [context, notice] { ShowNoticeWhenFree(context, notice); });
+}
+} // namespace
+
 void TFormMain::Merged(const std::shared_ptr<const TMergedState>& merged) {
-    // Told at once, even while the editor is open.
+    // Told as soon as the user is free, even while the notes wait for the
+    // editor to close.
     if (!merged->Notice.isEmpty())
-        Application->Post(this, [notice = merged->Notice] { ErrorBox::ShowNotice(notice); });
+        Application->Post(this,
+                          [this, notice = merged->Notice] { ShowNoticeWhenFree(this, notice); });
     // A later state includes what an earlier one that still waits brought.
     mergedWaiting_ = merged;
     ShowMerged();
@@ -129,6 +160,8 @@ void TFormMain::ShowMerged() {
         return;
     if (FormEdit && FormEdit->Visible())
         return;
+    QElapsedTimer spent;
+    spent.start();
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
     std::vector<THusenList::TNoteToDraw> toDraw;
     bool currentTouched = false;
@@ -146,7 +179,7 @@ void TFormMain::ShowMerged() {
         HideOuters();
     toDraw_.insert(toDraw_.end(), toDraw.begin(), toDraw.end());
     if (!drawPosted_)
-        DrawMergedNotes();
+        DrawMergedNotes(spent.elapsed());
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
@@ -157,9 +190,13 @@ void TFormMain::ShowMerged() {
 }
 
 // Drawing many notes takes a while (a tenth of a millisecond and more each);
-// done a slice at a time, the interface goes on answering meanwhile.
-void TFormMain::DrawMergedNotes() {
+// done a slice at a time, the interface goes on answering meanwhile. A window
+// that a slice shows costs more after the slice than its drawing within it
+// (the window system's replies as it maps, its activation on some platforms,
+// where Qt then walks every window of the program): a slice shows a few.
+void TFormMain::DrawMergedNotes(qint64 spentMs) {
     constexpr int SliceMs = 8;
+    constexpr int ShownPerSlice = 2;
     drawPosted_ = false;
     if (!HusenList) {
         toDraw_.clear();
@@ -172,8 +209,11 @@ void TFormMain::DrawMergedNotes() {
     {
         // The notes that appear, appear together.
         WindowStack::Batch batch;
-        while (drawn_ < toDraw_.size() && slice.elapsed() < SliceMs) {
+        int shown = 0;
+        while (drawn_ < toDraw_.size() && spentMs + slice.elapsed() < SliceMs &&
+               shown < ShownPerSlice) {
             try {
+                shown += toDraw_[drawn_].show ? 1 : 0;
                 THusenList::DrawMerged(toDraw_[drawn_]);
             } catch (const std::exception& error) {
                 failures << QString::fromUtf8(error.what());

@@ -6,9 +6,17 @@
 #include "formmain.h"
 #include "husen.h"
 #include "programfixture.h"
+#include "windowstack.h"
 
 #include <QtTest>
+#include <functional>
 #include <memory>
+
+// A way to change a note, and what its record must then say.
+using NoteChange = std::function<void(THusen*)>;
+using RecordCheck = std::function<bool(const TNoteRecord&, const THusen*)>;
+Q_DECLARE_METATYPE(NoteChange)
+Q_DECLARE_METATYPE(RecordCheck)
 
 class TestNoteList : public QObject {
     Q_OBJECT
@@ -181,6 +189,126 @@ private slots:
         HusenList->SnapAllToGrid();
         QCOMPARE(HusenList->GetNote(0)->Form->pos(), QPoint(120, 40));
         QCOMPARE(HusenList->GetNote(1)->Form->pos(), QPoint(0, 0));
+    }
+
+    // The saves take every note's record; a note keeps the one it gave last
+    // until it changes. Whatever way it changes, the next state has it.
+    void recordsFollowEveryChange_data() {
+        QTest::addColumn<NoteChange>("change");
+        QTest::addColumn<RecordCheck>("check");
+        auto place = [](int x, int y) {
+            return RecordCheck(
+                [=](const TNoteRecord& r, const THusen*) { return r.Left == x && r.Top == y; });
+        };
+        QTest::newRow("a drag's step (SetWindowPos)") << NoteChange([](THusen* n) {
+            SetWindowPos(n->Form, ZOrder::Unchanged, 260, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }) << place(260, 140);
+        QTest::newRow("moved by Qt (the window manager)")
+            << NoteChange([](THusen* n) { n->Form->move(310, 150); }) << place(310, 150);
+        QTest::newRow("moved while hidden") << NoteChange([](THusen* n) {
+            n->Form->Hide();
+            SetWindowPos(n->Form, ZOrder::Unchanged, 320, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }) << place(320, 160);
+        QTest::newRow("resized while hidden") << NoteChange([](THusen* n) {
+            n->Form->Hide();
+            SetWindowPos(n->Form, ZOrder::Unchanged, 0, 0, 190, 45, SWP_NOMOVE | SWP_NOZORDER);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Width == 190 && r.Height == 45;
+        });
+        QTest::newRow("SetLeft and SetTop") << NoteChange([](THusen* n) {
+            n->Form->SetLeft(330);
+            n->Form->SetTop(170);
+        }) << place(330, 170);
+        QTest::newRow("resized") << NoteChange([](THusen* n) {
+            n->Form->SetWidth(250);
+            n->Form->SetHeight(60);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Width == 250 && r.Height == 60;
+        });
+        QTest::newRow("SetBounds")
+            << NoteChange([](THusen* n) { n->Form->SetBounds(40, 50, 200, 70); })
+            << RecordCheck([](const TNoteRecord& r, const THusen*) {
+                   return r.Left == 40 && r.Top == 50 && r.Width == 200 && r.Height == 70;
+               });
+        QTest::newRow("recoloured from the colour strip") << NoteChange([](THusen* n) {
+            HusenList->SelectById(n->Form->Id);
+            HusenList->SetCurrentColor(0x123456);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) { return r.Color == 0x123456; });
+        QTest::newRow("font") << NoteChange([](THusen* n) {
+            TFont font;
+            font.Name = "Courier";
+            font.SetSize(12);
+            n->Form->SetFont(font);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.FontName == "Courier" && r.FontSize == 12;
+        });
+        QTest::newRow("translucency") << NoteChange([](THusen* n) {
+            n->Form->SetAlphaBlendValue(100);
+            n->Form->SetAlphaBlend(true);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) { return r.Alpha == 100; });
+        QTest::newRow("smoothing")
+            << NoteChange([](THusen* n) { n->Form->AntiAlias = true; })
+            << RecordCheck([](const TNoteRecord& r, const THusen*) { return r.AntiAlias; });
+        QTest::newRow("text through SetLines") << NoteChange([](THusen* n) {
+            n->Form->SetLines({"new", "text"});
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Lines == QStringList{"new", "text"};
+        });
+        QTest::newRow("text set directly")
+            << NoteChange([](THusen* n) { n->Form->Lines = QStringList{"direct"}; })
+            << RecordCheck([](const TNoteRecord& r, const THusen*) {
+                   return r.Lines == QStringList{"direct"};
+               });
+        QTest::newRow("a record applied (another program's change)") << NoteChange([](THusen* n) {
+            TNoteRecord record = n->Record();
+            record.Lines = QStringList{"from there"};
+            record.Left = 400;
+            record.Color = 0xABCDEF;
+            record.Extra = {{"later", "1"}};
+            n->ApplyRecord(record);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Lines == QStringList{"from there"} && r.Left == 400 && r.Color == 0xABCDEF &&
+                   r.Extra.size() == 1;
+        });
+        QTest::newRow("snapped to the grid")
+            << NoteChange([](THusen* n) { n->SnapToGrid(); }) << place(200, 100);
+        QTest::newRow("a stored place that no screen shows")
+            << NoteChange([](THusen* n) { n->SetStoredPlace(5000, 100); }) << place(5000, 100);
+        QTest::newRow("a new id") << NoteChange([](THusen* n) { n->NoteId = "0123456789abcdef"; })
+                                  << RecordCheck([](const TNoteRecord& r, const THusen*) {
+                                         return r.Id == "0123456789abcdef";
+                                     });
+        QTest::newRow("unknown keys") << NoteChange([](THusen* n) {
+            n->ExtraKeys.append(qMakePair(QStringLiteral("key"), QStringLiteral("value")));
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.Extra == TNoteExtraKeys{{"key", "value"}};
+        });
+        QTest::newRow("stamped as changed") << NoteChange([](THusen* n) {
+            n->Change.At = 0;
+            n->MarkChanged();
+        }) << RecordCheck([](const TNoteRecord& r, const THusen* n) {
+            return r.ChangedAt != 0 && r.ChangedAt == n->Change.At;
+        });
+        QTest::newRow("the time of change set directly")
+            << NoteChange([](THusen* n) { n->Change.At = 42; })
+            << RecordCheck([](const TNoteRecord& r, const THusen*) { return r.ChangedAt == 42; });
+    }
+    void recordsFollowEveryChange() {
+        QFETCH(NoteChange, change);
+        QFETCH(RecordCheck, check);
+        NewNote();
+        THusen* note = NewNote();
+        note->Form->SetBounds(203, 107, 178, 33);
+        note->Form->SetLines({"before"});
+        const std::vector<TNoteRecord> before = HusenList->Records();
+        QCOMPARE(before.size(), size_t(2));
+        QVERIFY(!check(before[1], note));
+        change(note);
+        const std::vector<TNoteRecord> after = HusenList->Records();
+        QVERIFY(check(after[1], note));
+        QCOMPARE(after[0], before[0]);
+        // And in the file as the save writes it.
+        QVERIFY(check(ReadNoteRecords(DataFileContent(after)).Notes[1], note));
     }
 
     void indexOutsideTheListIsAnError() {

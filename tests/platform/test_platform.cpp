@@ -13,8 +13,10 @@
 #include "timer.h"
 #include "windowstack.h"
 
+#include <QMenu>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 QStringList journal;
@@ -264,6 +266,48 @@ private slots:
         QVERIFY(a.isVisible() && b.isVisible());
         QVERIFY(!hidden.isVisible() && !hidden.Visible());
         QCOMPARE(WindowStack::Order().first(), &b);
+    }
+
+    // A window that appears by itself (ShowInBackground) comes up at the
+    // bottom, and a pop-up style one leaves an open menu open, in a batch or
+    // not; a dialog that the user opens closes it, as menus do.
+    void aWindowShownInTheBackgroundLeavesTheMenuOpen_data() {
+        QTest::addColumn<bool>("inBatch");
+        QTest::newRow("at once") << false;
+        QTest::newRow("in a batch") << true;
+    }
+    void aWindowShownInTheBackgroundLeavesTheMenuOpen() {
+        QFETCH(bool, inBatch);
+        TForm shown("Shown"), arrived("Arrived");
+        TCreateParams dialogStyle;
+        dialogStyle.Popup = false;
+        dialogStyle.DialogFrame = true;
+        TForm dialog("Dialog", dialogStyle);
+        shown.Show();
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        {
+            std::optional<WindowStack::Batch> batch;
+            if (inBatch)
+                batch.emplace();
+            arrived.ShowInBackground();
+        }
+        QVERIFY(arrived.isVisible());
+        QVERIFY(menu.isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), &menu);
+        const QList<TForm*> order = WindowStack::Order();
+        QVERIFY(order.indexOf(&arrived) < order.indexOf(&shown));
+        // Already on view, it stays where it is in the stack.
+        SetWindowPos(&arrived, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        arrived.ShowInBackground();
+        QCOMPARE(WindowStack::Order().indexOf(&arrived), WindowStack::Order().indexOf(&shown) + 1);
+        dialog.Show();
+        QVERIFY(!menu.isVisible());
+        // Its kind is the form's own again: a later show by the user is a
+        // window's.
+        QCOMPARE(arrived.windowType(), Qt::Window);
     }
 
     void aFormDestroyedInABatchIsLeftOut() {

@@ -15,6 +15,7 @@
 #include "windowstack.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -121,7 +122,8 @@ private slots:
         QCOMPARE(b->AlphaBlendValue(), 128);
         QCOMPARE(b->Font().Size(), 12);
         QVERIFY(a->Visible() && b->Visible() && ById("dddd")->Form->Visible());
-        // A and B keep their places in the stack, below the new note.
+        // A and B keep their places in the stack; the new note comes up at
+        // the bottom, below every window the user may be working in.
         QList<TForm*> stackAfter = WindowStack::Order();
         QList<TForm*> kept;
         for (TForm* form : stackAfter)
@@ -132,7 +134,8 @@ private slots:
             if (form == a || form == b)
                 keptBefore << form;
         QCOMPARE(kept, keptBefore);
-        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) > stackAfter.indexOf(b));
+        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) < stackAfter.indexOf(a));
+        QVERIFY(stackAfter.indexOf(ById("dddd")->Form) < stackAfter.indexOf(b));
 
         // C is deleted, as if here, and comes back with Undelete.
         THusen* c = ById("cccc");
@@ -370,6 +373,36 @@ private slots:
         QVERIFY2(program->errors[0].contains("both versions are now shown") &&
                      program->errors[0].contains("\"A, there\""),
                  qPrintable(program->errors[0]));
+    }
+
+    // A notice of what another program's change did (here a note recoloured
+    // on both sides) waits while a menu is open: a box would close it and
+    // take its keys. It comes once the menu has closed, and the menu stays
+    // open until then.
+    void aNoticeWaitsWhileAMenuIsOpen() {
+        Start({{"data.txt", ThreeNotes}});
+        bool noticeMerged = false;
+        auto merged = FormMain->AutoSave->OnMerged;
+        FormMain->AutoSave->OnMerged = [&, merged](const std::shared_ptr<const TMergedState>& m) {
+            noticeMerged = noticeMerged || !m->Notice.isEmpty();
+            merged(m);
+        };
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitFor([&] { return menu.isVisible(); }));
+        WriteOutside("data.txt", Section(0, "aaaa", "A", 100, 0x0000FF) +
+                                     Section(1, "bbbb", "B", 300) + Section(2, "cccc", "C", 500));
+        HusenList->SelectById(ById("aaaa")->Form->Id);
+        HusenList->SetCurrentColor(0x00FF00);
+        QVERIFY(QTest::qWaitFor([&] { return noticeMerged; }, 5000));
+        // The notice is handed on by a posted call: it has had its turn.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(menu.isVisible());
+        QCOMPARE(program->errors.size(), 0);
+        menu.hide();
+        QVERIFY(QTest::qWaitFor([&] { return program->errors.size() == 1; }, 5000));
     }
 };
 
