@@ -90,7 +90,9 @@ t0=$(e2e_now_ms)
 for try in $(seq "$TRIES"); do
   # The other program's file: what data.txt holds now, with a note of its own.
   cp "$data" "$E2E_TMP/prepared"
-  section $((100 + try)) "outside-$try" $((20 + (try % 10) * 95)) $((300 + (try / 10) * 50)) "outside $try" >>"$E2E_TMP/prepared"
+  # Numbered on from the last note section: loading stops at a gap.
+  sections=$(tr -d '\r' <"$data" | grep -c '^\[[0-9]*\]$' || true)
+  section "$sections" "outside-$try" $((20 + (try % 10) * 95)) $((300 + (try / 10) * 50)) "outside $try" >>"$E2E_TMP/prepared"
   aim "$E2E_TMP/prepared"
   new_note "mine $try"
   count=$((count + 2))
