@@ -480,8 +480,17 @@ st_start() {
   done
 }
 # st_pause NAME / st_resume NAME: machine NAME's folder stops and starts syncing.
-st_pause() { st_api "$1" PATCH /rest/config/folders/notes '{"paused":true}' >/dev/null || fail "pausing the folder on $1"; }
-st_resume() { st_api "$1" PATCH /rest/config/folders/notes '{"paused":false}' >/dev/null || fail "resuming the folder on $1"; }
+# A busy instance (hashing, settling a clash) may take longer than one call's
+# time to answer: the call is made again until it is taken, for up to 60 s.
+st_set_paused() { # st_set_paused NAME true|false WHAT
+  local deadline=$(($(e2e_now_ms) + 60000))
+  until st_api "$1" PATCH /rest/config/folders/notes "{\"paused\":$2}" >/dev/null; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || fail "$3 the folder on $1"
+    sleep 0.5
+  done
+}
+st_pause() { st_set_paused "$1" true pausing; }
+st_resume() { st_set_paused "$1" false resuming; }
 
 # --- Unison: the test runs it in a loop between the two folders
 
