@@ -27,8 +27,7 @@ size_t ContentHash(const TNoteRecord& note) {
                       note.FontSize, note.FontName, note.Lines, note.AntiAlias);
 }
 
-// Everything a note says, as one text: the order of conflicting versions, and
-// the id of a conflict's second note.
+// Everything a note says, as one text, for the id of a conflict's second note.
 QString ContentText(const TNoteRecord& note) {
     QStringList parts{QString::number(note.Left),     QString::number(note.Top),
                       QString::number(note.Width),    QString::number(note.Height),
