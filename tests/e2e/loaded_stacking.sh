@@ -86,10 +86,12 @@ e2e_start_program "$E2E_TMP/data.txt"
 e2e_wait_for "the four stored notes" four_notes
 check_pixels
 order=""
-for id in $(e2e_tree | awk '/^     0x[0-9a-f]+ / {print $1}'); do
+# xmessage is known by its class on its top-level line: the window that a
+# search by class finds first may be one of its inner windows.
+while read -r id rest; do
   for i in 0 1 2 3; do [ "$((id))" = "$(note_window $i)" ] && order="$order $i"; done
-  [ "$((id))" = "$xmsg" ] && order="$order x"
-done
+  [[ $rest != *'"Xmessage")'* ]] || order="$order x"
+done < <(e2e_tree | awk '/^     0x[0-9a-f]+ /')
 [ "$order" = " x 0 1 2 3" ] || fail "top-level windows from the top: '$order', expected 'x 0 1 2 3' (x: xmessage)"
 stop_program
 note "without a window manager, below another window, section 0 on top"
