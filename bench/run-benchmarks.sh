@@ -50,33 +50,32 @@ run bench_storage read-save --benchmark_filter='ParseNotes|SaveNotes' "${repeate
 # A full load of 10,000 notes makes 10,000 windows and takes seconds: one pass each.
 run bench_storage load --benchmark_filter='LoadNotes' --benchmark_min_time=0.01
 
+# own PROGRAM TITLE SECONDS ARGS...: a benchmark that is a program of its own
+# and prints its figures.
+own() {
+  local program=$1 title=$2 seconds=$3
+  shift 3
+  echo "== $program ($title)"
+  if [ -x "$bin/$program" ]; then
+    timeout "$seconds" "$bin/$program" "$@" 2>&1 | grep -v '^QStandardPaths'
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+      echo "run-benchmarks: $program FAILED" >&2
+      failed=1
+    fi
+  else
+    echo "run-benchmarks: $bin/$program is missing" >&2
+    failed=1
+  fi
+  echo
+}
 # Saving as the user goes: the interface thread's longest stall with a slow
-# disk, and the idle wake-ups. A program of its own that prints its figures.
-echo "== bench_saving (stalls of the interface thread, idle wake-ups)"
-if [ -x "$bin/bench_saving" ]; then
-  timeout 600 "$bin/bench_saving" "${WRENPAD_BENCH_IDLE_SECONDS:-10}" 2>&1 | grep -v '^QStandardPaths'
-  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
-    echo "run-benchmarks: bench_saving FAILED" >&2
-    failed=1
-  fi
-else
-  echo "run-benchmarks: $bin/bench_saving is missing" >&2
-  failed=1
-fi
-echo
+# disk, and the idle wake-ups.
+own bench_saving "stalls of the interface thread, idle wake-ups" 600 "${WRENPAD_BENCH_IDLE_SECONDS:-10}"
 # How soon a change is on the disk: from the change to the flushed rename.
-echo "== bench_todisk (time from a change to the disk)"
-if [ -x "$bin/bench_todisk" ]; then
-  timeout 300 "$bin/bench_todisk" "${WRENPAD_BENCH_TODISK_TRIALS:-40}" 2>&1 | grep -v '^QStandardPaths'
-  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
-    echo "run-benchmarks: bench_todisk FAILED" >&2
-    failed=1
-  fi
-else
-  echo "run-benchmarks: $bin/bench_todisk is missing" >&2
-  failed=1
-fi
-echo
+own bench_todisk "time from a change to the disk" 300 "${WRENPAD_BENCH_TODISK_TRIALS:-40}"
+# Another program's change shown: one note of 1,000, and a merge of two
+# versions of 10,000 notes, with the interface thread's longest stall.
+own bench_outside "another program's change, shown" 300
 # The same idle cost of the real program on an X server, when one can be had.
 echo "== idle-wakeups.sh (the program on Xvfb with openbox and trayer)"
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -x "$build/wrenpad" ]; then
