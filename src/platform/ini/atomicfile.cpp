@@ -403,23 +403,9 @@ FileRead TakeDisplaced(const QByteArray& path) {
         ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info;
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        displaced.outcome = FileRead::Outcome::Read;
         displaced.stamp = FileStampOf(info);
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                displaced.outcome = FileRead::Outcome::Unreadable;
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            displaced.bytes.append(buffer, qsizetype(got));
-        }
+        displaced.outcome = ReadToEnd(fd, displaced.bytes) == 0 ? FileRead::Outcome::Read
+                                                                : FileRead::Outcome::Unreadable;
     }
     if (fd >= 0) {
         ::close(fd);

@@ -48,20 +48,11 @@ bool ReadOnce(const QString& fileName, FileRead& read) {
     }
     QByteArray bytes;
     bytes.reserve(qsizetype(before.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            read.outcome = FileRead::Outcome::Unreadable;
-            read.reason = Reason(errno);
-            ::close(fd);
-            return true;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, qsizetype(got));
+    if (const int error = ReadToEnd(fd, bytes); error != 0) {
+        read.outcome = FileRead::Outcome::Unreadable;
+        read.reason = Reason(error);
+        ::close(fd);
+        return true;
     }
     struct stat after;
     const bool still = ::fstat(fd, &after) == 0 && FileStampOf(before) == FileStampOf(after) &&
@@ -74,6 +65,20 @@ bool ReadOnce(const QString& fileName, FileRead& read) {
 }
 
 } // namespace
+
+int ReadToEnd(int fd, QByteArray& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, qsizetype(got));
+    }
+}
 
 FileStamp StampOf(const QString& fileName) {
     const NameEntry entry = LookAtName(fileName);

@@ -24,6 +24,9 @@ struct FileStamp {
 
 // The stamp of what stat() or fstat() told of a file.
 FileStamp FileStampOf(const struct stat& info);
+// Reads an open file from where it stands to its end into `bytes` (appended);
+// returns 0, or the error number of a failed read.
+int ReadToEnd(int fd, QByteArray& bytes);
 // The stamp of the file a name leads to now (a symbolic link of the user's own
 // is followed, another user's is not: see safeopen.h); one that does not
 // exist, or is not a regular file, has exists false.
