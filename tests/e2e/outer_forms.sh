@@ -25,9 +25,16 @@ n_outer() { e2e_outer_count; }
 # Hovers the note; the pointer then moves to and fro over the right ghost, which
 # keeps the tool windows up until e2e_keepalive_stop.
 hover_note() { e2e_hover_until_outer 175 215 300 210; }
+# A request that openbox drops while it is busy with the program's windows is
+# made again when xmessage is not active within 3 s.
 activate_xmessage() {
-  xdotool windowactivate "$xmsg" 2>/dev/null || true
   xmessage_active() { xprop -root _NET_ACTIVE_WINDOW | grep -q "$(printf '0x%x' "$xmsg")"; }
+  local try deadline
+  for try in 1 2 3 4; do
+    xdotool windowactivate "$xmsg" 2>/dev/null || true
+    deadline=$(($(e2e_now_ms) + 3000))
+    while [ "$(e2e_now_ms)" -lt "$deadline" ]; do xmessage_active && return 0; sleep 0.05; done
+  done
   e2e_wait_for "xmessage to become the active window" xmessage_active
 }
 
