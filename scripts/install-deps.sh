@@ -23,6 +23,9 @@ packages=(
   syncthing unison inotify-tools curl jq
   # tests only: the accessibility bus, to read what each screen shows
   at-spi2-core
+  # tests only: the window managers and panel people run, for the desktop
+  # tests (xfwm4 with xfce4-panel, KWin on X11, mutter on X11)
+  xfwm4 xfce4-panel kwin-x11 mutter
 )
 
 missing=()

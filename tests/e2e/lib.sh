@@ -46,17 +46,22 @@ trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "  $*"; }
 
-# Starts Xvfb on a free display, then (unless told otherwise) openbox and trayer.
+# Starts Xvfb on a free display, then (unless told otherwise) a window manager
+# and a tray host. The window manager is E2E_WM: openbox (the default, with
+# trayer), xfwm4 (with a real xfce4-panel, whose notification area is the
+# tray), kwin (kwin_x11 with trayer) or mutter (mutter --x11 with trayer); each
+# runs with a configuration folder and session bus of the test's own.
 # Options: --no-wm (exact positions at the screen's edges), --no-tray,
 # --no-strut (the tray host reserves no band, so the window manager leaves a
-# window at (0, 0) where it is), --compositor. The screen is 1024x768 unless
-# E2E_SCREEN gives another size (WxH), which is also the largest that xrandr
-# can make it later.
+# window at (0, 0) where it is; trayer only), --compositor. The screen is
+# 1024x768 unless E2E_SCREEN gives another size (WxH), which is also the largest
+# that xrandr can make it later.
 e2e_start_display() {
   local wm=1 tray=1 comp=0 strut=true
   for a in "$@"; do
     case $a in --no-wm) wm=0 ;; --no-tray) tray=0 ;; --no-strut) strut=false ;; --compositor) comp=1 ;; esac
   done
+  E2E_WM=${E2E_WM:-openbox}
   exec 3> "$E2E_TMP/display.fd"
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -66,22 +71,90 @@ e2e_start_display() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   export QT_ENABLE_HIGHDPI_SCALING=0
   e2e_wait_started "the X server on $DISPLAY" "$E2E_TMP/xvfb.log" e2e_x_answers
-  if [ $wm = 1 ]; then
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_started "the window manager (openbox)" "$E2E_TMP/openbox.log" e2e_wm_running
-  fi
+  [ $wm = 1 ] && e2e_start_wm
   if [ $tray = 1 ]; then
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-      --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
+    if [ "$E2E_WM" = xfwm4 ] && [ $wm = 1 ]; then
+      e2e_start_xfce_panel
+    else
+      trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+        --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
+      E2E_PIDS+=($!)
+      e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
+    fi
   fi
   if [ $comp = 1 ]; then
     e2e_require xcompmgr
     xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
     E2E_PIDS+=($!)
   fi
+}
+
+# The window manager E2E_WM, started as a desktop session starts it, with four
+# workspaces (the count openbox, xfwm4 and mutter start with; KWin is told).
+e2e_start_wm() {
+  local log="$E2E_TMP/$E2E_WM.log"
+  case $E2E_WM in
+    openbox)
+      openbox --sm-disable >"$log" 2>&1 &
+      E2E_PIDS+=($!) ;;
+    xfwm4)
+      e2e_require xfwm4 xfce4-panel
+      # xfwm4 reads its settings from xfconfd, which the session bus starts.
+      e2e_start_session_bus
+      xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 &
+      E2E_PIDS+=($!) ;;
+    kwin)
+      e2e_require kwin_x11
+      e2e_start_session_bus
+      mkdir -p "$E2E_TMP/config"
+      printf '[Desktops]\nNumber=4\nRows=1\n\n[Compositing]\nEnabled=false\n' >"$E2E_TMP/config/kwinrc"
+      XDG_CONFIG_HOME="$E2E_TMP/config" KWIN_COMPOSE=N kwin_x11 >"$log" 2>&1 &
+      E2E_PIDS+=($!) ;;
+    mutter)
+      e2e_require mutter
+      e2e_start_session_bus
+      mutter --x11 --replace >"$log" 2>&1 &
+      E2E_PIDS+=($!) ;;
+    *) fail "E2E_WM=$E2E_WM: not a window manager these tests know (openbox, xfwm4, kwin, mutter)" ;;
+  esac
+  e2e_wait_started "the window manager ($E2E_WM)" "$log" e2e_wm_ready
+}
+
+# A window manager is ready when it has said so on the root window and, where
+# it keeps workspaces, announced them: a window mapped before that may be put
+# anywhere.
+e2e_wm_ready() {
+  local p
+  e2e_wm_running || return 1
+  p=$(xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null) || return 1
+  case $E2E_WM in kwin) [[ $p == *"= 4" ]] ;; *) [[ $p == *"= "* ]] ;; esac
+}
+
+
+# Xfce's own panel (its default layout, without the question a first start
+# asks), whose notification area takes the program's tray icon.
+e2e_start_xfce_panel() {
+  XFCE_PANEL_MIGRATE_DEFAULT=1 XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
+    xfce4-panel --sm-client-disable >"$E2E_TMP/xfce4-panel.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait_started "the tray (xfce4-panel)" "$E2E_TMP/xfce4-panel.log" e2e_tray_manager_present
+}
+
+# The notification area's selection (_NET_SYSTEM_TRAY_S0) has an owner: the
+# moment a tray icon can dock. Read through Xlib itself: no command-line tool
+# asks for a selection's owner.
+e2e_tray_manager_present() {
+  python3 - <<'PY'
+import ctypes, os, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+d = x.XOpenDisplay(None)
+sys.exit(0 if d and x.XGetSelectionOwner(d, x.XInternAtom(d, b"_NET_SYSTEM_TRAY_S0", 0)) else 1)
+PY
 }
 e2e_x_answers() { xprop -root >/dev/null 2>&1; }
 # Whole outputs, not pipes into grep -q: under pipefail an early grep exit
@@ -121,19 +194,24 @@ e2e_expect() {
 
 # Starts the tray host later, after a start with --no-tray (as e2e_start_display does).
 e2e_start_tray() {
-  local i
+  if [ "${E2E_WM:-openbox}" = xfwm4 ]; then e2e_start_xfce_panel; return; fi
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
   E2E_PIDS+=($!)
-  for i in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.05; done
+  e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
 }
 
 # Starts a D-Bus session bus of the test's own and points the program at it,
 # so that nothing on the machine's own bus (a desktop's notification area)
-# takes part.
+# takes part. The services it starts (xfconfd for xfwm4) keep their settings in
+# the test's folder. One per test: a second call keeps the first.
 e2e_start_session_bus() {
   local i
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus.address" &
+  [ -z "${E2E_BUS_STARTED:-}" ] || return 0
+  E2E_BUS_STARTED=1
+  mkdir -p "$E2E_TMP/config" "$E2E_TMP/cache"
+  XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus.address" &
   E2E_PIDS+=($!)
   for i in $(seq 100); do [ -s "$E2E_TMP/bus.address" ] && break; sleep 0.05; done
   [ -s "$E2E_TMP/bus.address" ] || fail "the session bus did not start"
