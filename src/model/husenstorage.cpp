@@ -9,6 +9,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "filestamp.h"
+#include "fontstyle.h"
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
@@ -20,6 +21,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+
+// The data file's style letters stand for the forms' style bits.
+static_assert(FontStyleBold == fsBold && FontStyleItalic == fsItalic &&
+              FontStyleUnderline == fsUnderline && FontStyleStrikeOut == fsStrikeOut);
 
 QString THusen::GetEncodedText() const {
     return EncodeLines(Form->Lines);
@@ -72,6 +77,7 @@ TNoteRecord THusen::BuildRecord() const {
     record.Alpha = Form->AlphaBlendValue();
     record.FontSize = Form->Font().Size();
     record.FontName = Form->Font().Name;
+    record.FontStyle = Form->Font().Style & FontStyleAll;
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
     record.ChangedAt = Change.At;
@@ -97,6 +103,7 @@ void THusen::ApplyRecord(const TNoteRecord& record) {
     TFont font = Form->Font();
     font.SetSize(record.FontSize);
     font.Name = record.FontName;
+    font.Style = record.FontStyle;
     Form->SetFont(font);
 }
 

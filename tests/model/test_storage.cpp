@@ -355,7 +355,7 @@ private slots:
         }
     }
 
-    void fontNameAndSizeSurviveStyleAndColourDoNot() {
+    void fontNameSizeAndStyleSurviveColourDoesNot() {
         Start({});
         THusen* note = HusenList->Add();
         TFont font;
@@ -369,7 +369,7 @@ private slots:
         TFont loaded = Note(0)->Font();
         QCOMPARE(loaded.Name, QString("DejaVu Serif"));
         QCOMPARE(loaded.Size(), 14);
-        QCOMPARE(loaded.Style, TFontStyles(0));
+        QCOMPARE(loaded.Style, TFontStyles(fsBold | fsItalic));
         QCOMPARE(loaded.Color, clWindowText);
         QVERIFY(Note(0)->AntiAlias);
     }

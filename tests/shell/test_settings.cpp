@@ -309,7 +309,11 @@ private slots:
         QCOMPARE(HusenList->EnableGrid, enableGrid);
         QCOMPARE(HusenList->GridSize, gridSize);
         QCOMPARE(note->pos(), QPoint(37, 43)); // never snapped
-        QCOMPARE(note->size(), size);
+        // A new margin fits the note to its text again; the old one leaves
+        // its stored size.
+        const QSize now = note->size();
+        note->FitToText();
+        QCOMPARE(now, husenSpace == 5 ? size : note->size());
         QCOMPARE(program->errors, QStringList{report});
     }
 
