@@ -8,6 +8,7 @@
 #include "encodedtext.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "errortext.h"
 #include "filestamp.h"
 #include "fontstyle.h"
 #include "formhusen.h"
@@ -208,8 +209,10 @@ void THusenList::LoadNotes(const QString& fileName) {
                      qUtf8Printable(fileName),
                      qUtf8Printable(notLoaded.join(QStringLiteral("], ["))),
                      qUtf8Printable(Backup->FileName()));
-    // One message for both, naming the file and its copy once.
+    // One message for all three, naming the file and its copy once.
     QStringList message;
+    if (!notLoaded.isEmpty())
+        message << UnloadedSectionsText(fileName, notLoaded, Backup->FileName());
     if (!damage.isEmpty())
         message << QStringLiteral("\"%1\" %2: it is not a notes file. The notes that could be "
                                   "read from it are shown.")
@@ -218,7 +221,7 @@ void THusenList::LoadNotes(const QString& fileName) {
         message << QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
                        .arg(fileName, failures.join(QLatin1Char('\n')));
     if (!message.isEmpty()) {
-        if (Backup)
+        if (Backup && notLoaded.isEmpty())
             message << QStringLiteral("The file as it is now is kept as \"%1\" before it is "
                                       "next saved.")
                            .arg(Backup->FileName());

@@ -4,6 +4,7 @@
 #include "databackup.h"
 #include "encodedtext.h"
 #include "errors.h"
+#include "errortext.h"
 #include "fontmath.h"
 #include "fontstyle.h"
 #include "inifile.h"
@@ -645,13 +646,8 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
         // Sections that do not load would be lost with the file: kept first.
         if (!notLoaded.isEmpty()) {
             const QString keptAs = KeepCopy(fileName, disk.bytes, QStringLiteral("unloaded"));
-            notices << QStringLiteral("\"%1\" was changed by another program and holds sections "
-                                      "that do not load (%2): the notes end at the first gap in "
-                                      "their numbering. The file as it was is kept in \"%3\".")
-                           .arg(fileName,
-                                QLatin1Char('[') + notLoaded.join(QStringLiteral("], [")) +
-                                    QLatin1Char(']'),
-                                keptAs);
+            notices << QStringLiteral("\"%1\" was changed by another program. ").arg(fileName) +
+                           UnloadedSectionsText(fileName, notLoaded, keptAs);
         }
         if (state.Backup)
             state.Backup->WriteIfDue();

@@ -23,6 +23,8 @@ private slots:
     void decodeMegabyteInLinearTime();
     void errorBoxText_data();
     void errorBoxText();
+    void unloadedSectionsText_data();
+    void unloadedSectionsText();
     void applicationTitleFromPath_data();
     void applicationTitleFromPath();
 };
@@ -225,6 +227,36 @@ void TestTexts::errorBoxText() {
     QFETCH(QString, message);
     QFETCH(QString, expected);
     QCOMPARE(ErrorBoxText(message), expected);
+}
+
+// The box about sections after a gap names each section, the file and its copy.
+void TestTexts::unloadedSectionsText_data() {
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one") << QStringList{"99"}
+                         << "The section [99] of \"/d/data.txt\" is not loaded: the notes are read "
+                            "from [0] up to the first gap in their numbering, and the next save "
+                            "leaves it out. The file with it is kept in \"/d/data.txt.bak\".";
+    QTest::newRow("two, in the file's order")
+        << QStringList{"99", "Notes"}
+        << "The sections [99], [Notes] of \"/d/data.txt\" are not loaded: the notes are read "
+           "from [0] up to the first gap in their numbering, and the next save leaves them out. "
+           "The file with them is kept in \"/d/data.txt.bak\".";
+    QStringList many;
+    for (int n = 50; n < 62; ++n)
+        many << QString::number(n);
+    QTest::newRow("twelve: ten named, the rest counted")
+        << many
+        << "The sections [50], [51], [52], [53], [54], [55], [56], [57], [58], [59] and 2 more "
+           "of \"/d/data.txt\" are not loaded: the notes are read from [0] up to the first gap "
+           "in their numbering, and the next save leaves them out. The file with them is kept "
+           "in \"/d/data.txt.bak\".";
+}
+
+void TestTexts::unloadedSectionsText() {
+    QFETCH(QStringList, sections);
+    QFETCH(QString, expected);
+    QCOMPARE(UnloadedSectionsText("/d/data.txt", sections, "/d/data.txt.bak"), expected);
 }
 
 void TestTexts::applicationTitleFromPath_data() {
