@@ -18,6 +18,9 @@
 #include "windowstack.h"
 
 void TFormHusen::EditNote(bool justMade) {
+    // Not before the editor exists (a box at start runs before it is made).
+    if (!FormEdit)
+        return;
     FormMain->HideOuters();
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 

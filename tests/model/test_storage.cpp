@@ -118,8 +118,7 @@ private slots:
         QTest::newRow("every section loads") << QByteArray("[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n")
                                              << QByteArray("older") << false << false << 0 << "";
         QTest::newRow("an empty section after a gap")
-            << QByteArray("[0]\r\ntext=a\r\n[2]\r\n") << QByteArray() << false << false << 0
-            << "";
+            << QByteArray("[0]\r\ntext=a\r\n[2]\r\n") << QByteArray() << false << false << 0 << "";
     }
     void backupBeforeTheFirstSave() {
         QFETCH(QByteArray, data);
