@@ -1,8 +1,10 @@
 #include "encodedtext.h"
 #include "errortext.h"
+#include "fontstyle.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 class TestTexts : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void decodeMegabyteInLinearTime();
     void errorBoxText_data();
     void errorBoxText();
+    void fontStyleText_data();
+    void fontStyleText();
     void unloadedSectionsText_data();
     void unloadedSectionsText();
     void applicationTitleFromPath_data();
@@ -227,6 +231,31 @@ void TestTexts::errorBoxText() {
     QFETCH(QString, message);
     QFETCH(QString, expected);
     QCOMPARE(ErrorBoxText(message), expected);
+}
+
+// The font's style as the data file writes it, and read back.
+void TestTexts::fontStyleText_data() {
+    QTest::addColumn<unsigned>("style");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain: nothing") << 0u << "";
+    QTest::newRow("bold") << 1u << "b";
+    QTest::newRow("italic") << 2u << "i";
+    QTest::newRow("underline") << 4u << "u";
+    QTest::newRow("strike-out") << 8u << "s";
+    QTest::newRow("bold italic") << 3u << "bi";
+    QTest::newRow("all four, in their order") << 15u << "bius";
+    QTest::newRow("bits no style has are not kept") << (16u | 2u) << "i";
+}
+
+void TestTexts::fontStyleText() {
+    QFETCH(unsigned, style);
+    QFETCH(QString, text);
+    QCOMPARE(FontStyleText(style), text);
+    QCOMPARE(FontStyleFromText(text), style & FontStyleAll);
+    QCOMPARE(FontStyleFromText(text.toUpper()), style & FontStyleAll);
+    QString reversed = text;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(FontStyleFromText(reversed), style & FontStyleAll);
 }
 
 // The box about sections after a gap names each section, the file and its copy.
