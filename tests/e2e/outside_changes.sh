@@ -4,7 +4,9 @@
 # Each change shows within a few seconds, the notes that did not change keep
 # their windows, a drag here and a change there both end up in the file, the
 # settings follow the file, a vanished data file is written again by the next
-# save, and one that cannot be read is reported and left as it is.
+# save, and one that cannot be read is reported and left as it is. A text
+# changed there fits its note here; a section after a gap in the numbering,
+# from there or at start, is named in one box with the copy that keeps it.
 source "$(dirname "$0")/lib.sh"
 e2e_require xclip setpriv
 
@@ -217,6 +219,27 @@ expect_count 3
 [ "$(md5sum <"$data")" = "$before" ] || fail "reading data.txt again changed it"
 note "an unreadable data.txt is reported, left as it is, and read once it can be"
 
+# --- a section after a gap at start (a note added by hand as [9] after [1]):
+# one box names it and the copy that keeps it; the copy is written before
+# the first save leaves the section out.
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
+{ section 0 aaaa 200 300 first; section 1 bbbb 500 300 second; section 9 hhhh 300 600 "added by hand"; } >"$data"
+rm -f "$data.bak"
+E2E_WAIT_FOR_TRAY=0 e2e_start_program
+e2e_wait_for "the box about the section after the gap at start" box_up
+[ "$(error_box | grep -c .)" = 1 ] || fail "more than one box at start"
+set -- $(e2e_geometry "$(error_box | head -n1)")
+xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
+sleep 0.3
+text=$(xclip -o -selection primary)
+[[ $text == *"[9]"*"$data"*"$data.bak"* ]] || fail "the box at start says '$text'"
+xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+e2e_wait_for "the box to close" no_box
+e2e_wait_for "the tray icon" e2e_tray_icon_present
+expect_count 2
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+grep -q "added by hand" "$data.bak" || fail "data.txt.bak does not keep the section after the gap"
+note "a section after a gap at start: one box names [9] and data.txt.bak, which keeps it"
 e2e_pass
