@@ -1,9 +1,9 @@
 // Editing a note in the modal editor: the note's text and look are copied
 // into the editor, the editor opens over the note, and on OK the result is
 // copied back and the note is fitted and drawn again. An emptied text leaves
-// the note as it is and has the timer delete it instead; so does Cancel on a
-// note that New or a ghost has just made, which the user never wrote. Changes
-// of other programs to the data file wait until the editor closes.
+// the note as it is and has the timer delete it instead. Cancel on a note
+// that New or a ghost has just made deletes it at once: the user never wrote
+// it. Changes of other programs to the data file wait until the editor closes.
 
 #include "formhusen.h"
 

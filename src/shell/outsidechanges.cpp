@@ -184,8 +184,8 @@ void TFormMain::ShowMerged() {
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
-    // Notes fitted here to a text or a margin that came from there: their
-    // new sizes are saved (and reach the other side) as a change made here.
+    // Notes fitted here to a text that came from there: their new sizes are
+    // saved (and reach the other side) as a change made here.
     if (refitted)
         HusenList->Changed();
     // Notes removed there are kept in the trash here too, and notes that came
