@@ -107,9 +107,11 @@ private slots:
         QByteArray changed = Section(0, "aaaa", "A", 100) +
                              Section(1, "bbbb", "B<br>edited there", 340, 0x00FF00) +
                              Section(2, "dddd", "D, new there", 700);
+        // B's size changed there with its text: that size stays (a text
+        // changed alone would fit the note here, and the fit be saved).
         changed.replace("[1]\r\nx=340\r\ny=100\r\nw=178\r\nh=33\r\ncolor=65280\r\nalpha=255\r\n"
                         "fontsize=8",
-                        "[1]\r\nx=340\r\ny=100\r\nw=178\r\nh=33\r\ncolor=65280\r\nalpha=128\r\n"
+                        "[1]\r\nx=340\r\ny=100\r\nw=200\r\nh=45\r\ncolor=65280\r\nalpha=128\r\n"
                         "fontsize=12");
         WriteOutside("data.txt", changed, inPlace ? How::InPlace : How::Replace);
 
@@ -118,6 +120,7 @@ private slots:
         QCOMPARE(ById("bbbb")->Form, b);
         QCOMPARE(b->Lines, QStringList({"B", "edited there"}));
         QCOMPARE(b->Left(), 340);
+        QCOMPARE(b->size(), QSize(200, 45));
         QCOMPARE(b->Color(), 0x00FF00);
         QCOMPARE(b->AlphaBlendValue(), 128);
         QCOMPARE(b->Font().Size(), 12);
@@ -336,7 +339,7 @@ private slots:
                  qPrintable(program->errors[0]));
         QCOMPARE(HusenList->Count(), 0);
 
-        FormMain->ActionNew->Execute(); // the editor closes as Cancel; the note stays
+        FormMain->ActionNew->Execute(); // written and taken with Ok: the note stays
         QVERIFY(WaitForStore());
         QCOMPARE(program->errors.size(), 2);
         QVERIFY2(program->errors[1].contains("cannot be read"), qPrintable(program->errors[1]));
