@@ -37,8 +37,8 @@ THusen::~THusen() {
     delete Form;
 }
 
-void THusen::Edit() {
-    Form->EditNote();
+void THusen::Edit(bool justMade) {
+    Form->EditNote(justMade);
 }
 
 void THusen::ShowNote() {
@@ -152,6 +152,20 @@ THusen* THusenList::Add() {
     THusen* note = Notes.back().get();
     note->Form->SetWorkspaces(NoteWorkspaces(AllWorkspaces));
     return note;
+}
+
+bool THusenList::SetHusenSpace(int space) {
+    if (space == HusenSpace)
+        return false;
+    HusenSpace = space;
+    // Hidden and deleted notes too: they come back (ShowAll, Undelete) with
+    // the new margin, and are drawn as they are shown.
+    for (auto& note : Notes) {
+        note->Form->FitToText();
+        if (note->Form->Visible())
+            note->Form->Render();
+    }
+    return true;
 }
 
 void THusenList::SetAllWorkspaces(bool on) {
@@ -375,7 +389,7 @@ void THusenList::SetCurrentColor(int color) {
 }
 
 bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
-                            bool& currentTouched) {
+                            bool& currentTouched, bool& refitted) {
     // The notes on the list, as the state was taken: FromNotes, in order.
     std::vector<THusen*> were;
     were.reserve(merged.FromNotes.size());
@@ -386,6 +400,7 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
         return false;
     THusen* current = HasCurrent() ? Notes[Current].get() : nullptr;
     currentTouched = false;
+    refitted = false;
 
     std::vector<THusen*> order(merged.Notes.size(), nullptr);
     std::vector<bool> kept(were.size(), false);
@@ -419,6 +434,18 @@ bool THusenList::ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>
             toDraw.push_back({note, false});
         }
         note->ApplyRecord(record);
+        // A text changed there in a note whose size it kept: "CHANGED-on-l…"
+        // cut at the old width helps nobody. A size changed there is that
+        // side's, and stays, as a stored size too small does when loading.
+        if (const int from = merged.FromIndex[size_t(i)]; from >= 0) {
+            const TNoteRecord& was = merged.FromNotes[size_t(from)];
+            if (record.Lines != was.Lines && record.Width == was.Width &&
+                record.Height == was.Height) {
+                const QSize before(note->Form->Width(), note->Form->Height());
+                note->Form->FitToText();
+                refitted = refitted || QSize(note->Form->Width(), note->Form->Height()) != before;
+            }
+        }
         currentTouched = currentTouched || note == current;
     }
     // A note that the other file holds under another id (each copy gave a

@@ -43,7 +43,8 @@ public:
     // Stamps the note as changed now.
     void MarkChanged();
 
-    void Edit();
+    // Opens the editor on the note; `justMade` as TFormHusen::EditNote.
+    void Edit(bool justMade = false);
     // Renders and shows the note unless it is deleted.
     void ShowNote();
     // The same for a note that another program brought: shown at the bottom
@@ -127,7 +128,13 @@ public:
     // Shared with the saving thread, which stores it.
     std::shared_ptr<TTrash> DeletedNotes = std::make_shared<TTrash>();
     int BorderWidth = 5;
+    // The margin inside every note; read it here, change it with SetHusenSpace.
     int HusenSpace = 5;
+    // A new margin: every note is fitted to its text again with it (as the
+    // editor's Ok fits it), so that no text is cut, and the notes on view
+    // are drawn again. Returns whether it changed (then the sizes changed
+    // too, which the caller saves).
+    bool SetHusenSpace(int space);
     int GridSize = 10;
     bool EnableGrid = true;
     // Show every note on every workspace; off, each note stays on its own.
@@ -229,8 +236,13 @@ public:
         THusen* note;
         bool show; // new, or brought back
     };
+    //
+    // A note whose text the other side changed and whose size it left is
+    // fitted to its new text (the other side's copy may have no fit, or
+    // another font): `refitted` says so, and that size is a change made here
+    // that the caller saves.
     bool ApplyNotes(const TMergedState& merged, std::vector<TNoteToDraw>& toDraw,
-                    bool& currentTouched);
+                    bool& currentTouched, bool& refitted);
     // Draws a note that ApplyNotes changed: a changed one that is on view is
     // drawn again, a new or restored one is shown; either is brought within
     // reach when its new place is out of sight. Throws what drawing throws.

@@ -8,7 +8,9 @@
 #include "encodedtext.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "errortext.h"
 #include "filestamp.h"
+#include "fontstyle.h"
 #include "formhusen.h"
 #include "inifile.h"
 #include "layoutsettings.h"
@@ -20,6 +22,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+
+// The data file's style letters stand for the forms' style bits.
+static_assert(FontStyleBold == fsBold && FontStyleItalic == fsItalic &&
+              FontStyleUnderline == fsUnderline && FontStyleStrikeOut == fsStrikeOut);
 
 QString THusen::GetEncodedText() const {
     return EncodeLines(Form->Lines);
@@ -72,6 +78,7 @@ TNoteRecord THusen::BuildRecord() const {
     record.Alpha = Form->AlphaBlendValue();
     record.FontSize = Form->Font().Size();
     record.FontName = Form->Font().Name;
+    record.FontStyle = Form->Font().Style & FontStyleAll;
     record.Lines = Form->Lines;
     record.AntiAlias = Form->AntiAlias;
     record.ChangedAt = Change.At;
@@ -97,6 +104,7 @@ void THusen::ApplyRecord(const TNoteRecord& record) {
     TFont font = Form->Font();
     font.SetSize(record.FontSize);
     font.Name = record.FontName;
+    font.Style = record.FontStyle;
     Form->SetFont(font);
 }
 
@@ -201,8 +209,10 @@ void THusenList::LoadNotes(const QString& fileName) {
                      qUtf8Printable(fileName),
                      qUtf8Printable(notLoaded.join(QStringLiteral("], ["))),
                      qUtf8Printable(Backup->FileName()));
-    // One message for both, naming the file and its copy once.
+    // One message for all three, naming the file and its copy once.
     QStringList message;
+    if (!notLoaded.isEmpty())
+        message << UnloadedSectionsText(fileName, notLoaded, Backup->FileName());
     if (!damage.isEmpty())
         message << QStringLiteral("\"%1\" %2: it is not a notes file. The notes that could be "
                                   "read from it are shown.")
@@ -211,7 +221,7 @@ void THusenList::LoadNotes(const QString& fileName) {
         message << QStringLiteral("Some notes of \"%1\" cannot be shown and are kept hidden:\n%2")
                        .arg(fileName, failures.join(QLatin1Char('\n')));
     if (!message.isEmpty()) {
-        if (Backup)
+        if (Backup && notLoaded.isEmpty())
             message << QStringLiteral("The file as it is now is kept as \"%1\" before it is "
                                       "next saved.")
                            .arg(Backup->FileName());

@@ -4,7 +4,9 @@
 #include "databackup.h"
 #include "encodedtext.h"
 #include "errors.h"
+#include "errortext.h"
 #include "fontmath.h"
+#include "fontstyle.h"
 #include "inifile.h"
 #include "layoutsettings.h"
 #include "notemenu.h"
@@ -22,6 +24,7 @@ namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 const QString IdKey = QStringLiteral("id");
 const QString RevKey = QStringLiteral("rev");
+const QString FontStyleKey = QStringLiteral("fontstyle");
 const QString SyncSection = QStringLiteral("Sync");
 const QString SeenKey = QStringLiteral("Seen");
 // How many times a store merges a file that another program put in its way
@@ -94,6 +97,9 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
         ini.WriteString(section, IdKey, note.Id);
     if (!note.Rev.Empty())
         ini.WriteString(section, RevKey, RevisionText(note.Rev));
+    // After the keys that every version writes; none for a plain font.
+    if (const QString style = FontStyleText(note.FontStyle); !style.isEmpty())
+        ini.WriteString(section, FontStyleKey, style);
     for (const auto& [key, value] : note.Extra)
         ini.WriteString(section, key, value);
 }
@@ -124,6 +130,7 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     int x = -1, y = -1, w = -1, h = -1, color = -1, alpha = -1, fontSize = -1;
     bool antiAlias = false;
     QString fontName, text, id;
+    unsigned fontStyle = 0;
     TRevision rev;
     // Notes of a file written before the times were kept count as the oldest.
     qint64 changedAt = 0;
@@ -150,6 +157,8 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
             fontName = value.toString();
         else if (is(QLatin1String("text")))
             text = value.toString();
+        else if (is(QLatin1String("fontstyle")))
+            fontStyle = FontStyleFromText(value);
         else if (is(QLatin1String("aa")))
             antiAlias = TryStrToInt(value).value_or(0) != 0;
         else if (is(QLatin1String("id")))
@@ -182,6 +191,7 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
         note.FontSize = FontSizeFromHeight(FontHeightFromSize(fontSize));
     if (!fontName.isEmpty())
         note.FontName = fontName;
+    note.FontStyle = fontStyle;
     note.Lines = DecodeLines(text);
     note.AntiAlias = antiAlias;
     note.ChangedAt = changedAt;
@@ -636,13 +646,8 @@ void TSaveStateWriter::WriteData(const TSaveState& state, std::vector<TNoteRecor
         // Sections that do not load would be lost with the file: kept first.
         if (!notLoaded.isEmpty()) {
             const QString keptAs = KeepCopy(fileName, disk.bytes, QStringLiteral("unloaded"));
-            notices << QStringLiteral("\"%1\" was changed by another program and holds sections "
-                                      "that do not load (%2): the notes end at the first gap in "
-                                      "their numbering. The file as it was is kept in \"%3\".")
-                           .arg(fileName,
-                                QLatin1Char('[') + notLoaded.join(QStringLiteral("], [")) +
-                                    QLatin1Char(']'),
-                                keptAs);
+            notices << QStringLiteral("\"%1\" was changed by another program. ").arg(fileName) +
+                           UnloadedSectionsText(fileName, notLoaded, keptAs);
         }
         if (state.Backup)
             state.Backup->WriteIfDue();

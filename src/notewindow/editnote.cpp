@@ -1,8 +1,9 @@
 // Editing a note in the modal editor: the note's text and look are copied
 // into the editor, the editor opens over the note, and on OK the result is
 // copied back and the note is fitted and drawn again. An emptied text leaves
-// the note as it is and has the timer delete it instead. Changes of other
-// programs to the data file wait until the editor closes.
+// the note as it is and has the timer delete it instead. Cancel on a note
+// that New or a ghost has just made deletes it at once: the user never wrote
+// it. Changes of other programs to the data file wait until the editor closes.
 
 #include "formhusen.h"
 
@@ -16,7 +17,10 @@
 #include "screen.h"
 #include "windowstack.h"
 
-void TFormHusen::EditNote() {
+void TFormHusen::EditNote(bool justMade) {
+    // Not before the editor exists (a box at start runs before it is made).
+    if (!FormEdit)
+        return;
     FormMain->HideOuters();
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
@@ -45,8 +49,20 @@ void TFormHusen::EditNote() {
         }
     } afterwards;
     ShowModal(FormEdit);
-    if (FormEdit->ModalResult() != mrOk)
+    if (FormEdit->ModalResult() != mrOk) {
+        // Cancelled (the button, Escape, the close box): a note that existed
+        // keeps what it had; one made just now for this edit was never the
+        // user's, and goes as an emptied one does, onto the undelete stack.
+        // At once rather than by the timer's next tick: the note must not
+        // be there a moment longer, nor saved again with nothing in it.
+        if (justMade && HusenList) {
+            if (THusen* note = HusenList->FindById(Id); note && !note->Deleted) {
+                FormMain->HideOuters();
+                HusenList->DeleteById(Id);
+            }
+        }
         return;
+    }
 
     // Only the whole text counts: blanks or line breaks alone are a text.
     if (FormEdit->Memo1->Text().isEmpty()) {

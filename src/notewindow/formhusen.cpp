@@ -148,6 +148,11 @@ void TFormHusen::FormMouseUp(TMouseButton button, TShiftState, int, int) {
 
 void TFormHusen::FormMouseEnter() {
     HusenList->SelectById(Id);
+    // A box about the data file at start comes up while the notes are shown
+    // and before the tool windows exist; the pointer may enter a note
+    // meanwhile (the box is modal, the enter still comes).
+    if (!FormOuterLock || !FormOuterLeft || !FormOuterTop || !FormOuterBottom || !FormOuterRight)
+        return;
     if (FormMain->PointerRestsWhereToolsWent())
         return;
     int l = Left(), t = Top(), w = Width(), h = Height();

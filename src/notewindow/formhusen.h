@@ -52,8 +52,9 @@ public:
     void RenderAntiAliased();
     TColor DarkenColor(double factor) const;
 
-    // Runs the note editor on this note.
-    void EditNote();
+    // Runs the note editor on this note. `justMade`: New or a ghost made the
+    // note for this edit, and Cancel takes it away again.
+    void EditNote(bool justMade = false);
 
 private:
     // The display keeps the window's picture, and RenderBitmap was let go once

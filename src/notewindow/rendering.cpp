@@ -33,8 +33,9 @@ void TFormHusen::FitToText() {
     }
     // Never too small to be seen and grabbed, nor too large to be drawn; the
     // text beyond the edge is cut.
-    SetClientWidth(FittedNoteSide(maxW + 2 * m));
-    SetClientHeight(FittedNoteSide(sumH + 2 * m));
+    const QSize size = FittedNoteSize(maxW, sumH, m);
+    SetClientWidth(size.width());
+    SetClientHeight(size.height());
 }
 
 void TFormHusen::Render() {

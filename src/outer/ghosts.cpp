@@ -1,5 +1,6 @@
 // The two ghosts: hatched copies of the note's rectangle below it and to its
-// right; a click makes a new note of the same style there and edits it.
+// right; a click makes a new note of the same style there and edits it
+// (Cancel takes the new note away again).
 
 #include "memoouter.h"
 
@@ -44,7 +45,7 @@ void TFormOuterBottom::FormPaint() {
 void TFormOuterBottom::FormClick() {
     FormMain->HideOuters();
     THusen* note = HusenList->AddBelow();
-    note->Edit();
+    note->Edit(true);
 }
 
 void TFormOuterBottom::PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) {
@@ -78,7 +79,7 @@ void TFormOuterRight::FormPaint() {
 void TFormOuterRight::FormClick() {
     FormMain->HideOuters();
     THusen* note = HusenList->AddRight();
-    note->Edit();
+    note->Edit(true);
 }
 
 void TFormOuterRight::PlaceAround(int aLeft, int aTop, int aWidth, int aHeight) {

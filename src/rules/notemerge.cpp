@@ -24,7 +24,7 @@ KeyLines Grouped(const TNoteExtraKeys& keys) {
 
 size_t ContentHash(const TNoteRecord& note) {
     return qHashMulti(0, note.Left, note.Top, note.Width, note.Height, note.Color, note.Alpha,
-                      note.FontSize, note.FontName, note.Lines, note.AntiAlias);
+                      note.FontSize, note.FontName, note.FontStyle, note.Lines, note.AntiAlias);
 }
 
 // Everything a note says, as one text, for the id of a conflict's second note.
@@ -34,6 +34,11 @@ QString ContentText(const TNoteRecord& note) {
                       QString::number(note.Color),    QString::number(note.Alpha),
                       QString::number(note.FontSize), note.FontName,
                       note.Lines.join(QChar(0x1e)),   QString::number(int(note.AntiAlias))};
+    // Only a styled font adds a part: a plain note's text, and with it the id
+    // of its conflict's second note, is the same as before styles were kept,
+    // on every computer whichever version it runs.
+    if (note.FontStyle != 0)
+        parts << QStringLiteral("style=") + QString::number(note.FontStyle);
     const KeyLines keys = Grouped(note.Extra);
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         parts << it.key() + QLatin1Char('=') + it.value().join(QChar(0x1e));
@@ -69,14 +74,25 @@ const Respect kRespects[] = {
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Alpha == b.Alpha; },
      [](TNoteRecord& to, const TNoteRecord& from) { to.Alpha = from.Alpha; },
      [](const TNoteRecord& n) { return QString::number(n.Alpha); }},
+    // The font is one respect, its style with it: a face chosen on one side
+    // and italic on the other come from one font dialog each, and mixing them
+    // would give a font that neither side chose.
     {[](const TNoteRecord& a, const TNoteRecord& b) {
-         return a.FontName == b.FontName && a.FontSize == b.FontSize;
+         return a.FontName == b.FontName && a.FontSize == b.FontSize && a.FontStyle == b.FontStyle;
      },
      [](TNoteRecord& to, const TNoteRecord& from) {
          to.FontName = from.FontName;
          to.FontSize = from.FontSize;
+         to.FontStyle = from.FontStyle;
      },
-     [](const TNoteRecord& n) { return n.FontName + QString::number(n.FontSize); }},
+     // A plain font reads as before styles were kept, so that copies of
+     // either version break a tie alike.
+     [](const TNoteRecord& n) {
+         QString text = n.FontName + QString::number(n.FontSize);
+         if (n.FontStyle != 0)
+             text += QLatin1Char('/') + QString::number(n.FontStyle);
+         return text;
+     }},
     {[](const TNoteRecord& a, const TNoteRecord& b) { return a.Lines == b.Lines; },
      [](TNoteRecord& to, const TNoteRecord& from) { to.Lines = from.Lines; },
      [](const TNoteRecord& n) { return n.Lines.join(QChar(0x1e)); }},
@@ -305,7 +321,8 @@ private:
 bool SameContent(const TNoteRecord& a, const TNoteRecord& b) {
     return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
            a.Color == b.Color && a.Alpha == b.Alpha && a.FontSize == b.FontSize &&
-           a.FontName == b.FontName && a.Lines == b.Lines && a.AntiAlias == b.AntiAlias &&
+           a.FontName == b.FontName && a.FontStyle == b.FontStyle && a.Lines == b.Lines &&
+           a.AntiAlias == b.AntiAlias &&
            (a.Extra == b.Extra || Grouped(a.Extra) == Grouped(b.Extra));
 }
 

@@ -29,8 +29,8 @@
 // - changed on one side only: that side's version;
 // - changed on both sides in different respects (moved here, text edited
 //   there): both changes. The respects are the place, the size, the colour,
-//   the translucency, the font, the text, the smoothing, and each key that the
-//   program does not use;
+//   the translucency, the font (face, size and style together), the text, the
+//   smoothing, and each key that the program does not use;
 // - changed on both sides in the same respect, to different values: a
 //   conflict, and both versions are kept as notes. The note keeps the version
 //   changed last (ties go by content, so that every copy of the program makes

@@ -31,6 +31,8 @@ struct TNoteRecord {
     int Alpha = 255;
     int FontSize = 0;
     QString FontName;
+    // Bold, italic, underline, strike-out (fontstyle.h; key "fontstyle").
+    unsigned FontStyle = 0;
     QStringList Lines;
     bool AntiAlias = false;
     // When the note last changed, in milliseconds since the epoch (key

@@ -5,6 +5,8 @@
 // (more than a 4K screen): without a bound a pasted paragraph on one line would
 // ask for a picture tens of thousands of pixels wide, which cannot be drawn.
 
+#include <QSize>
+
 inline constexpr int MinNoteSide = 8;
 inline constexpr int MaxFittedSide = 4096;
 
@@ -12,3 +14,9 @@ inline constexpr int MaxFittedSide = 4096;
 int FittedNoteSide(int measured);
 // A side read from the data file (0 or more), brought up to the smallest a note can be.
 int LoadedNoteSide(int stored);
+
+// The size of a note fitted to its text: the widest line across, the lines'
+// heights together down, and the margin on every side (the text is drawn at
+// the margin from the top-left corner), within the bounds above. The one rule
+// for every fit: the editor's Ok, a new margin, a text changed from outside.
+QSize FittedNoteSize(int widestLine, int linesHeight, int margin);

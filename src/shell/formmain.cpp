@@ -261,13 +261,14 @@ void TFormMain::ActionNewExecute() {
     }
     THusen* note = HusenList->Add();
     PlaceInSight(note->Form);
-    // The new note stays, also when its editor is cancelled.
+    // Saved (a moment later) even when showing it fails; Cancel in its
+    // editor takes it away again (onto the undelete stack).
     HusenList->NoteChanged(note->Form);
     note->ShowNote();
-    note->Edit();
+    note->Edit(true);
     // The editor sends the note to the bottom of the stack; a note just
     // written comes back on top, where the user sees it.
-    if (note->Form->Visible() && !note->Deleted)
+    if (PendingDeleteId != note->Form->Id && note->Form->Visible() && !note->Deleted)
         SetWindowPos(note->Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

@@ -165,12 +165,13 @@ void TFormMain::ShowMerged() {
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);
     std::vector<THusenList::TNoteToDraw> toDraw;
     bool currentTouched = false;
+    bool refitted = false;
     // Changed here since it was taken: merged again, with that change, by
     // the save that the change brings (a drag's only at its end, so that the
     // note stays under the pointer meanwhile), or now when none waits.
     const quint64 trashChanges = HusenList->DeletedNotes->Changes();
     if (HusenList->ChangeCount != merged->FromChanges ||
-        !HusenList->ApplyNotes(*merged, toDraw, currentTouched)) {
+        !HusenList->ApplyNotes(*merged, toDraw, currentTouched, refitted)) {
         if (!AutoSave->Pending())
             AutoSave->Check();
         return;
@@ -183,6 +184,10 @@ void TFormMain::ShowMerged() {
     if (merged->Settings != merged->FromSettings)
         ApplySettings(merged->FromSettings, merged->Settings);
     AutoSave->Took(merged->Version);
+    // Notes fitted here to a text that came from there: their new sizes are
+    // saved (and reach the other side) as a change made here.
+    if (refitted)
+        HusenList->Changed();
     // Notes removed there are kept in the trash here too, and notes that came
     // back leave it: stored now, as nothing else is saved for a merge.
     if (HusenList->DeletedNotes->Changes() != trashChanges)
@@ -250,17 +255,10 @@ void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord
     HusenList->GridSize = to.GridSize;
     HusenList->SetAllWorkspaces(to.AllWorkspaces);
     SetLocked(to.Lock);
-    if (to.HusenSpace != from.HusenSpace) {
-        // The margin is part of every note's picture.
-        HusenList->HusenSpace = to.HusenSpace;
-        for (int i = 0; i < HusenList->Count(); ++i) {
-            TFormHusen* form = HusenList->GetNote(i)->Form;
-            if (form->Visible()) {
-                form->Render();
-                form->Invalidate();
-            }
-        }
-    }
+    // The margin is part of every note's size and picture: each note is
+    // fitted again, and the sizes saved as a change made here.
+    if (to.HusenSpace != from.HusenSpace && HusenList->SetHusenSpace(to.HusenSpace))
+        HusenList->Changed();
     if (to.Lock != from.Lock)
         HideOuters();
 }

@@ -122,7 +122,9 @@ void TFormMain::ActionSettingsExecute() {
     auto value = [](TLabeledEdit* edit, LayoutRange range) {
         return RangedValueFromText(edit->LabelCaption(), edit->Text(), range);
     };
-    HusenList->HusenSpace = value(edHusenSpace, HusenSpaceRange);
+    // A new margin fits every note to its text again; the same one leaves
+    // each note's size as it is.
+    HusenList->SetHusenSpace(value(edHusenSpace, HusenSpaceRange));
     HusenList->BorderWidth = value(edBorderWidth, BorderWidthRange);
     HusenList->EnableGrid = chkEnableGrid->Checked();
     HusenList->GridSize = value(edGridSize, GridSizeRange);

@@ -1,6 +1,8 @@
 # The note editor: a double-click on a note opens it over the note; Ok keeps
 # the typed text (the note takes its size), Escape throws it away; New in
-# the tray menu opens it on a new note; a very long line comes through whole.
+# the tray menu opens it on a new note, which Escape (or a ghost's note, which
+# Cancel) takes away again; a very long line comes through whole; italic
+# chosen in the font dialog is kept across a restart.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -74,6 +76,32 @@ xdotool type --delay 30 "X"
 click_ok
 note "a word added before a 10,000-character line"
 
+# --- New, then Escape: the new note goes again (onto the undelete stack)
+e2e_choose_menu_item 2
+e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the new note" count_notes 3
+EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
+e2e_wait_for "the editor to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]'
+xdotool type --delay 30 "never mind"
+xdotool key Escape
+e2e_wait_for "Escape to close the editor" e2e_no_editor
+e2e_wait_for "the new note to go with Escape" count_notes 2
+note "New, then Escape: no new note"
+
+# --- a ghost's new note, then Cancel: it goes too
+read -r _ _ gw gh <<<"$(e2e_geometry "$(note_at 200 300)")"
+e2e_hover_until_outer $((200 + gw / 2)) $((300 + gh / 2)) $((200 + gw + 2 + gw / 2)) $((300 + gh / 2))
+e2e_keepalive_stop
+xdotool mousemove $((200 + gw + 2 + gw / 2)) $((300 + gh / 2)) click 1
+e2e_wait_for "the editor on the ghost's note" editor_open
+e2e_wait_for "the ghost's new note" count_notes 3
+EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
+set -- $(e2e_geometry "$EDITOR")
+xdotool mousemove $(($1 + 488)) $(($2 + 28)) click 1
+e2e_wait_for "Cancel to close the editor" e2e_no_editor
+e2e_wait_for "the ghost's new note to go with Cancel" count_notes 2
+note "a ghost's note, then Cancel: no new note"
+
 # --- New opens the editor on a new note
 e2e_choose_menu_item 2
 e2e_wait_for "the editor on the new note" editor_open
@@ -83,6 +111,33 @@ sleep 0.3
 xdotool type --delay 30 "brand new"
 click_ok
 note "New opened the editor; Ok gave the note its text"
+
+# --- italic from the font dialog: drawn so, kept in data.txt, and drawn so
+# again after a restart
+set -- $(e2e_geometry "$(note_at 200 300)")
+open_editor 200 300 $3 $4
+set -- $(e2e_geometry "$EDITOR")
+xdotool mousemove $(($1 + 468)) $(($2 + 92)) click 1
+font_dialog() { [ -n "$(e2e_windows 'Select Font')" ]; }
+e2e_wait_for "the font dialog" font_dialog
+dialog=$(e2e_windows 'Select Font' | head -n1)
+e2e_wait_for "the font dialog to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]'
+xdotool key alt+y
+xdotool type --delay 30 "Italic"
+xdotool key Return
+e2e_wait_for "the font dialog to close" eval '! font_dialog'
+click_ok
+# The note's picture, with nothing over it.
+note_picture() {
+  local w; w=$(note_at 200 300); [ -n "$w" ] || return 1
+  set -- $(e2e_geometry "$w")
+  e2e_area_pixels "$@" | md5sum
+}
+xdotool mousemove 900 700
+e2e_wait_for "the tool windows to go" e2e_no_outer
+italic_size=$(e2e_geometry "$(note_at 200 300)" | cut -d' ' -f3-)
+italic_picture=$(note_picture)
+note "italic chosen in the font dialog; the note is ${italic_size/ /x}"
 
 e2e_choose_menu_item 7
 status=0; e2e_wait_exit || status=$?
@@ -95,5 +150,21 @@ grep -qx 'first<br>second line' <<<"$texts" || fail "data.txt lacks text=first<b
 grep -qx "X$long" <<<"$texts" || fail "data.txt lacks X and the 10,000 characters: $(awk '{print length($0)": "substr($0, 1, 20)}' <<<"$texts")"
 grep -qx 'brand new' <<<"$texts" || fail "data.txt lacks the new note's text: $(cut -c1-80 <<<"$texts")"
 [ "$(grep -c . <<<"$texts")" = 3 ] || fail "data.txt holds $(grep -c . <<<"$texts") notes, expected 3"
-note "data.txt holds the three texts"
+sections=$(grep -c '^\[[0-9]*\]$' <<<"$data" || true)
+[ "$sections" = 3 ] || fail "data.txt holds $sections note sections, expected 3 (none for the cancelled notes): $data"
+! grep -qx 'text=' <<<"$data" || fail "data.txt holds a note without text: $data"
+section_of_first=$(awk '/^\[/{s = $0} $0 == "text=first<br>second line" {print s}' <<<"$data")
+awk -v s="$section_of_first" '/^\[/{on = ($0 == s)} on' <<<"$data" | grep -qx 'fontstyle=i' ||
+  fail "data.txt lacks fontstyle=i in the italic note's section $section_of_first: $data"
+note "data.txt holds the three texts, no cancelled note, and fontstyle=i"
+
+e2e_start_program
+e2e_wait_for "the three notes again" count_notes 3
+xdotool mousemove 900 700
+e2e_wait_for "the italic note at its size" eval '[ "$(e2e_geometry "$(note_at 200 300)" | cut -d" " -f3-)" = "$italic_size" ]'
+[ "$(note_picture)" = "$italic_picture" ] || fail "the italic note looks different after the restart"
+note "after a restart the note is drawn in italic as before"
+e2e_choose_menu_item 7
+status=0; e2e_wait_exit || status=$?
+[ $status = 0 ] || fail "the second Exit ended the program with status $status"
 e2e_pass

@@ -50,9 +50,8 @@ e2e_start_again --new
 sleep 0.5
 notes_shown 3 || fail "--new with the editor open made a note"
 [ "$(e2e_window_count 'Wrenpad Edit')" = 1 ] || fail "a second editor opened"
-xdotool key Escape
-e2e_wait_for "the editor to close" e2e_no_editor
-# (the new note stays, empty, as after New from the menu: three from here on)
+# (written and taken with Ok, the new note stays: three from here on)
+e2e_write_new_note "from --new"
 note "--new opened the editor in the running copy; a second --new meanwhile did nothing"
 
 # --- a copy that holds the lock but does not answer: the later start fails

@@ -529,19 +529,20 @@ e2e_area_pixels() {
       printf "%d,%d %d %d %d\n", p[1] + ox, p[2] + oy, v[1], v[2], v[3] }'
 }
 
-# After New the program may open its editor on the new note; closes it with
-# Escape (as Cancel) when it appears within a second and a half.
-e2e_dismiss_editor() {
-  local deadline=$(($(e2e_now_ms) + 1500))
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    if [ -n "$(e2e_windows 'Wrenpad Edit')" ]; then
-      xdotool key Escape
-      e2e_wait_for "the editor to close" e2e_no_editor
-      return 0
-    fi
-    sleep 0.05
-  done
+# After New (or a ghost's click) the program opens its editor on the new note:
+# types TEXT (by default "note") and takes it with Ok, as a user who makes a
+# note does; Escape or Cancel would take the new note away again. Ok fits the
+# note to the text.
+e2e_write_new_note() {
+  e2e_wait_for "the editor on the new note" e2e_editor_open
+  local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+  e2e_wait_for "the editor to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ]'
+  xdotool type --delay 30 "${1:-note}"
+  set -- $(e2e_geometry "$editor")
+  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+  e2e_wait_for "the editor to close" e2e_no_editor
 }
+e2e_editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
 
 # Writes a file with CR LF line ends from its arguments, one line each.

@@ -64,7 +64,7 @@ has_icon() { [[ $(xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]
 note_window=$(e2e_windows FormHusen)
 has_icon "$window" || fail "the window Wrenpad has no icon"
 ! has_icon "$note_window" || fail "the note window $note_window carries an icon"
-e2e_dismiss_editor
+e2e_write_new_note
 note "the Menu button opens the tray menu, and New works; the window has the icon, the note none"
 
 

@@ -4,7 +4,9 @@
 # Each change shows within a few seconds, the notes that did not change keep
 # their windows, a drag here and a change there both end up in the file, the
 # settings follow the file, a vanished data file is written again by the next
-# save, and one that cannot be read is reported and left as it is.
+# save, and one that cannot be read is reported and left as it is. A text
+# changed there fits its note here; a section after a gap in the numbering,
+# from there or at start, is named in one box with the copy that keeps it.
 source "$(dirname "$0")/lib.sh"
 e2e_require xclip setpriv
 
@@ -66,7 +68,12 @@ expect_note 600 300 "$second"
 expect_note 200 300 "$first"
 [ "$(pair_order "$stack_before")" = "$(pair_order "$(e2e_stacking)")" ] ||
   fail "the notes were restacked: before '$stack_before', after '$(e2e_stacking)'"
-note "a data file replaced by another program shows: the note moved in its own window, nothing restacked"
+# Its text changed there, its size not: fitted to the new text here, and
+# saved so (the next change there comes after that save).
+read -r _ _ second_w second_h <<<"$(e2e_geometry "$second")"
+[ "$second_w $second_h" != "178 33" ] || fail "the note with the text changed there kept its old size"
+expect_stored bbbb w "$second_w"
+note "a data file replaced by another program shows: the note moved in its own window, nothing restacked; its new text fitted (${second_w}x$second_h)"
 
 # --- rewritten in place: a third note appears, the first one is recoloured.
 { section 0 aaaa 200 300 first 8454143; section 1 bbbb 600 300 "second, edited there"; section 2 cccc 200 500 third; } >"$data"
@@ -129,6 +136,51 @@ expect_note 650 350 "$second"   # 660,360 on a grid of 50
 expect_stored bbbb x 650
 note "settings changed from outside apply: the lock, the grid"
 
+# --- a longer text from there, the size left as it was: the note is fitted to
+# the new text (not cut at its old width), and data.txt keeps that size.
+long="CHANGED-on-laptop-while-this-one-was-asleep"
+w_before=$(stored_id_value aaaa w)
+tr -d '\r' <"$data" | sed "s/^text=first, edited there\$/text=$long/" | sed 's/$/\r/' | replace "$data"
+wider() {
+  local w; w=$(note_at 200 400); [ -n "$w" ] || { echo "no note at 200,400"; return 0; }
+  set -- $(e2e_geometry "$w")
+  [ "$3" -gt 178 ] && [ "$3" -gt "$w_before" ] || echo "the note is $3 wide, as before ($w_before)"
+}
+e2e_expect "the note fitted to its longer text" wider
+read -r _ _ fitted_w fitted_h <<<"$(e2e_geometry "$(note_at 200 400)")"
+expect_stored aaaa text "$long"
+expect_stored aaaa w "$fitted_w"
+# Wholly shown: the right end of the text stands inside the note, with the
+# margin free of ink up to the outline.
+ink_right() {
+  e2e_area_pixels $((200 + 1)) $((400 + 1)) $((fitted_w - 2)) $((fitted_h - 2)) |
+    awk '$2 + $3 + $4 < 300 {split($1, p, ","); if (p[1] > m) m = p[1]} END {print m + 0}'
+}
+right=$(ink_right)
+[ "$right" -gt $((200 + fitted_w / 2)) ] && [ "$right" -le $((200 + fitted_w - 1 - 5)) ] ||
+  fail "the text's ink ends at x=$right in a note from 200 to $((200 + fitted_w)) (margin 5)"
+note "a text changed there in a note whose size it kept: the note is ${fitted_w} wide now, the text whole"
+
+# --- a section after a gap in the numbering from there: one box names it and
+# the copy of the file that keeps it
+error_box() { local w; for w in $(e2e_windows Wrenpad); do set -- $(e2e_geometry "$w"); [ "$3" -gt 60 ] && echo "$w"; done; return 0; }
+box_up() { [ -n "$(error_box)" ]; }
+no_box() { [ -z "$(error_box)" ]; }
+{ tr -d '\r' <"$data" | sed 's/$/\r/'; section 7 gggg 100 100 "after the gap"; } | replace "$data"
+e2e_wait_for "the box about the section after the gap" box_up
+set -- $(e2e_geometry "$(error_box | head -n1)")
+xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
+sleep 0.3
+text=$(xclip -o -selection primary)
+kept=$(ls "$E2E_APP"/data.txt.unloaded-* 2>/dev/null | head -n1)
+[ -n "$kept" ] && grep -q "after the gap" "$kept" || fail "no data.txt.unloaded-* keeps the section: $(ls "$E2E_APP")"
+[[ $text == *"[7]"*"$data"*"$kept"* ]] || fail "the box says '$text' (the copy is $kept)"
+[ "$(box_count_now=$(error_box | grep -c .); echo "$box_count_now")" = 1 ] || fail "more than one box"
+xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+e2e_wait_for "the box to close" no_box
+xdotool mousemove 900 700
+note "a section after a gap from there: one box names [7] and $(basename "$kept")"
+
 # --- a vanished data file is not "no notes".
 rm -f "$data"
 sleep 1.5
@@ -150,8 +202,6 @@ before=$(md5sum <"$data")
 launch=""
 [ "$(id -u)" != 0 ] || launch="setpriv --bounding-set=-dac_override,-dac_read_search --"
 E2E_WAIT_FOR_TRAY=0 E2E_LAUNCH="$launch" e2e_start_program
-error_box() { local w; for w in $(e2e_windows Wrenpad); do set -- $(e2e_geometry "$w"); [ "$3" -gt 60 ] && echo "$w"; done; return 0; }
-box_up() { [ -n "$(error_box)" ]; }
 e2e_wait_for "the error box naming the unreadable data file" box_up
 # Its first line, selected with a triple click and read back.
 set -- $(e2e_geometry "$(error_box | head -n1)")
@@ -160,7 +210,6 @@ sleep 0.3
 text=$(xclip -o -selection primary)
 [[ $text == *"$data"*"Permission denied"* ]] || fail "the error box says '$text'"
 xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
-no_box() { [ -z "$(error_box)" ]; }
 e2e_wait_for "the error box to close" no_box
 e2e_wait_for "the tray icon" e2e_tray_icon_present
 [ "$(note_count)" = 0 ] || fail "notes shown from a file that cannot be read"
@@ -170,6 +219,27 @@ expect_count 3
 [ "$(md5sum <"$data")" = "$before" ] || fail "reading data.txt again changed it"
 note "an unreadable data.txt is reported, left as it is, and read once it can be"
 
+# --- a section after a gap at start (a note added by hand as [9] after [1]):
+# one box names it and the copy that keeps it; the copy is written before
+# the first save leaves the section out.
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
+{ section 0 aaaa 200 300 first; section 1 bbbb 500 300 second; section 9 hhhh 300 600 "added by hand"; } >"$data"
+rm -f "$data.bak"
+E2E_WAIT_FOR_TRAY=0 e2e_start_program
+e2e_wait_for "the box about the section after the gap at start" box_up
+[ "$(error_box | grep -c .)" = 1 ] || fail "more than one box at start"
+set -- $(e2e_geometry "$(error_box | head -n1)")
+xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
+sleep 0.3
+text=$(xclip -o -selection primary)
+[[ $text == *"[9]"*"$data"*"$data.bak"* ]] || fail "the box at start says '$text'"
+xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+e2e_wait_for "the box to close" no_box
+e2e_wait_for "the tray icon" e2e_tray_icon_present
+expect_count 2
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+grep -q "added by hand" "$data.bak" || fail "data.txt.bak does not keep the section after the gap"
+note "a section after a gap at start: one box names [9] and data.txt.bak, which keeps it"
 e2e_pass

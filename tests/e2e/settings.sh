@@ -1,16 +1,30 @@
 # The Settings dialog: a new grid size taken with Enter moves every note onto
 # the new grid at once and is kept in wrenpad.ini; Escape leaves everything as
-# it was.
+# it was. A new margin (HusenSpace), set there or in wrenpad.ini by another
+# program, fits every note to its text again, so that no text is cut; a note
+# stored smaller than its text is shown as stored until then.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
 e2e_write_crlf "$E2E_TMP/data.txt" \
-  "[0]" x=203 y=307 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=on the grid" aa=0
+  "[0]" x=203 y=307 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=on the grid" aa=0 \
+  "[1]" x=400 y=500 w=100 h=20 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=a line longer than its note<br>and a second one" aa=0
 e2e_write_crlf "$E2E_TMP/wrenpad.ini" "[Settings]" HusenSpace=7 BorderWidth=8 EnableGrid=1 GridSize=1 Lock=0
 e2e_start_program "$E2E_TMP/data.txt" "$E2E_TMP/wrenpad.ini"
-note_geometry() { local w; w=$(e2e_windows FormHusen | head -n1); [ -n "$w" ] && e2e_geometry "$w"; }
+window_at() {
+  local w
+  for w in $(e2e_windows FormHusen); do
+    case $(e2e_geometry "$w") in "$1 $2 "*) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+e2e_wait_for "the note at 203,307" window_at 203 307
+e2e_wait_for "the note at 400,500" window_at 400 500
+first=$(window_at 203 307) second=$(window_at 400 500)
+note_geometry() { e2e_geometry "$first"; }
 note_at() { [ "$(note_geometry)" = "$1 $2 178 33" ]; }
-e2e_wait_for "the note at 203,307" note_at 203 307
+[ "$(e2e_geometry "$second")" = "400 500 100 20" ] || fail "the note stored at 100x20 shows as $(e2e_geometry "$second")"
+note "a note stored smaller than its text is shown at its stored size"
 settings_open() { [ -n "$(e2e_windows Settings)" ]; }
 no_settings() { [ -z "$(e2e_windows Settings)" ]; }
 
@@ -24,6 +38,12 @@ open_settings() {
   [ "$1" -lt 100 ] && [ "$2" -lt 100 ] || fail "the Settings window stands at $1,$2, far from the top-left corner"
   DLG="$1 $2"
   sleep 0.3
+}
+# Puts the keyboard in the HusenSpace field with a click.
+click_husen_space() {
+  set -- $DLG
+  xdotool mousemove $(($1 + 24 + 56)) $(($2 + 56 + 10)) click 1
+  sleep 0.2
 }
 
 # --- GridSize 25, Enter: the note snaps to 200,300
@@ -40,23 +60,74 @@ note "GridSize 25 taken with Enter moved the note from 203,307 to 200,300"
 
 # --- HusenSpace changed, then Escape: nothing changes
 open_settings
+click_husen_space
 xdotool key ctrl+a
 xdotool type --delay 30 "31"
 xdotool key Escape
 e2e_wait_for "Escape to close Settings" no_settings
 sleep 0.3
 note_at 200 300 || fail "the note moved after Escape: $(note_geometry)"
+[ "$(e2e_geometry "$second")" = "400 500 100 20" ] || fail "the second note changed after Escape: $(e2e_geometry "$second")"
+ini_has() { tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx "$1"; }
+e2e_wait_for "wrenpad.ini to hold GridSize=25" ini_has GridSize=25
+ini_has HusenSpace=7 || fail "wrenpad.ini lost HusenSpace=7 after Escape: $(cat "$E2E_APP/wrenpad.ini")"
 note "Escape closed Settings"
+
+# text_inside WINDOW MARGIN: prints what is wrong unless the note's text is
+# wholly inside it: ink (pixels much darker than the light yellow note, within
+# the outline) shows, and none of it lies in the last MARGIN - 4 columns and
+# rows before the right and bottom edges, where a cut text would end.
+text_inside() {
+  local x y w h
+  read -r x y w h <<<"$(e2e_geometry "$1")"
+  e2e_area_pixels $((x + 1)) $((y + 1)) $((w - 2)) $((h - 2)) |
+    awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v clear=$(($2 - 4)) '
+      $2 + $3 + $4 < 400 { split($1, p, ","); n++; if (p[1] > mx) mx = p[1]; if (p[2] > my) my = p[2] }
+      END {
+        if (n == 0) { print "no text shows in the note at " x "," y " (" w "x" h ")"; exit }
+        if (mx > x + w - 1 - clear) print "text ink at x=" mx ", within " clear " of the right edge " x + w - 1
+        if (my > y + h - 1 - clear) print "text ink at y=" my ", within " clear " of the bottom edge " y + h - 1
+      }'
+}
+inside_both() { text_inside "$first" "$1"; text_inside "$second" "$1"; }
+
+# --- HusenSpace 30 with Ok: both notes fitted to their text with the new margin
+open_settings
+click_husen_space
+xdotool key ctrl+a
+xdotool type --delay 30 "30"
+xdotool key Return
+e2e_wait_for "Enter to close Settings" no_settings
+xdotool mousemove 900 700
+e2e_expect "every note's text inside its window at margin 30" inside_both 30
+read -r _ _ w1 h1 <<<"$(e2e_geometry "$first")"
+read -r _ _ w2 h2 <<<"$(e2e_geometry "$second")"
+[ "$h1" -gt 60 ] && [ "$w2" -gt 100 ] && [ "$h2" -gt 60 ] || fail "the notes are ${w1}x$h1 and ${w2}x$h2 at margin 30"
+[ -z "${E2E_SHOT_DIR:-}" ] || import -window root "$E2E_SHOT_DIR/settings-margin-30.png"
+note "HusenSpace 30: the notes are fitted to ${w1}x$h1 and ${w2}x$h2, every text wholly inside"
+
+# --- HusenSpace 12 in wrenpad.ini, from another program: fitted again
+tr -d '\r' <"$E2E_APP/wrenpad.ini" | sed 's/^HusenSpace=.*/HusenSpace=12/; s/$/\r/' >"$E2E_APP/wrenpad.ini.tmp"
+mv -f "$E2E_APP/wrenpad.ini.tmp" "$E2E_APP/wrenpad.ini"
+smaller() { read -r _ _ w h <<<"$(e2e_geometry "$first")"; [ "$h" -lt "$h1" ] && [ "$w" -lt "$w1" ]; }
+e2e_wait_for "the notes to be fitted to the margin 12 from wrenpad.ini" smaller
+e2e_expect "every note's text inside its window at margin 12" inside_both 12
+read -r _ _ w1 h1 <<<"$(e2e_geometry "$first")"
+read -r _ _ w2 h2 <<<"$(e2e_geometry "$second")"
+note "HusenSpace 12 from wrenpad.ini: the notes are fitted to ${w1}x$h1 and ${w2}x$h2"
 
 e2e_choose_menu_item 7
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "Exit ended the program with status $status"
 ini=$(tr -d '\r' <"$E2E_APP/wrenpad.ini")
 grep -qx GridSize=25 <<<"$ini" || fail "wrenpad.ini lacks GridSize=25: $ini"
-grep -qx HusenSpace=7 <<<"$ini" || fail "wrenpad.ini lost HusenSpace=7 after Escape: $ini"
+grep -qx HusenSpace=12 <<<"$ini" || fail "wrenpad.ini lacks HusenSpace=12: $ini"
 grep -qx EnableGrid=1 <<<"$ini" || fail "wrenpad.ini lost EnableGrid=1: $ini"
 grep -qx BorderWidth=8 <<<"$ini" || fail "wrenpad.ini lost BorderWidth=8: $ini"
 data=$(tr -d '\r' <"$E2E_APP/data.txt")
 grep -qx x=200 <<<"$data" && grep -qx y=300 <<<"$data" || fail "data.txt does not hold the snapped place: $data"
-note "wrenpad.ini holds GridSize=25 and the old HusenSpace; data.txt the snapped place"
+for size in "w=$w1 h=$h1" "w=$w2 h=$h2"; do
+  tr '\n' ' ' <<<"$data" | grep -q "$size" || fail "data.txt lacks the fitted size $size: $data"
+done
+note "wrenpad.ini holds GridSize=25 and HusenSpace=12; data.txt the snapped place and the fitted sizes"
 e2e_pass

@@ -160,6 +160,11 @@ e2e_write_crlf "$E2E_TMP/gap" "[0]" x=200 y=300 w=178 h=33 color=8454143 alpha=2
 b_puts data.txt "$E2E_TMP/gap"
 b_links data.txt.bak "$home/.bashrc"
 start_a
+# One box names the section that did not load and the copy that keeps it.
+e2e_wait_for "the box about the section after the gap" one_box
+text=$(box_text)
+[[ $text == *"[2]"*"$shared/data.txt"*"$shared/data.txt.bak"* ]] || fail "the box says '$text'"
+close_box
 e2e_wait_for "the note before the gap" has_notes 1
 term_a "the backup through B's link"
 home_unchanged "the backup through B's link"

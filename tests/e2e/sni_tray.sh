@@ -34,7 +34,7 @@ entry() { awk -F'\t' -v want="$1" '{label = $2; gsub(/_/, "", label)} label == w
 # --- New through the menu makes a note and opens the editor on it
 $SNI click "$service" "$path" "$(entry New)"
 e2e_wait_for "a new note after New" one_note
-e2e_dismiss_editor
+e2e_write_new_note
 note "New chosen through D-Bus makes a note"
 
 # --- a notification area was there, so no window replaces it

@@ -92,17 +92,21 @@ box_unlocked=$(lock_box)
 xdotool key Down Down Down Down Down Down Down Down Down Down Return
 one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
 e2e_wait_for "a new note after New" one_note
-e2e_dismiss_editor
 note "menu opens with 8 items and 4 separators"
 
 # --- the new note: 178x33 near the top-left corner of the screen (with room
-# for its tools), no taskbar entry
+# for its tools), no taskbar entry; Ok in its editor fits it to its text
+e2e_wait_for "the editor on the new note" e2e_editor_open
 e2e_snapshot
 [ "$(e2e_snap_geometry FormHusen)" = "32 34 178 33" ] || fail "new note at $(e2e_snap_geometry FormHusen), expected 32 34 178 33"
 noteA=$(e2e_windows FormHusen)
 state=$(xprop -id "$noteA" _NET_WM_STATE)
 [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || fail "note window state: $state"
-note "New shows a 178x33 note at 32,34 without a taskbar entry"
+e2e_write_new_note "first note"
+fitted() { set -- $(e2e_geometry "$noteA"); [ "$1 $2" = "32 34" ] && [ "$3 $4" != "178 33" ]; }
+e2e_wait_for "Ok to fit the note to its text" fitted
+read -r _ _ nw nh <<<"$(e2e_geometry "$noteA")"
+note "New shows a 178x33 note at 32,34 without a taskbar entry; Ok fits it to ${nw}x$nh"
 
 # --- dragging with the left button snaps to the grid of 10 (toward zero)
 # drag DOWN_X DOWN_Y DX DY: press at the point, move by (DX, DY) in steps, release.
@@ -110,7 +114,7 @@ note "New shows a 178x33 note at 32,34 without a taskbar entry"
 # the press; the moves wait until it has (it hides the tool windows then).
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 i
-  e2e_hover_until_outer "$x" "$y" 250 45    # kept up from the right ghost
+  e2e_hover_until_outer "$x" "$y" $((32 + nw + 10 + nw / 2)) 45    # kept up from the right ghost
   e2e_keepalive_stop
   xdotool mousemove "$x" "$y" mousedown 1
   e2e_wait_for "the press on the note to hide the tool windows" e2e_no_outer
@@ -125,19 +129,20 @@ wait_geometry() {
   fail "$3: the note is at $(e2e_geometry "$1"), expected $2"
 }
 drag 50 49 105 49     # raw position (137, 83)
-wait_geometry "$noteA" "130 80 178 33" "dragged to the raw position 137,83"
-xdotool mousemove 200 90; sleep 0.1; xdotool mousemove 210 100; sleep 0.3
-geometry_is "$noteA" "130 80 178 33" || fail "moving over the note without a button moved it to $(e2e_geometry "$noteA")"
+wait_geometry "$noteA" "130 80 $nw $nh" "dragged to the raw position 137,83"
+xdotool mousemove $((130 + nw / 2)) 90; sleep 0.1; xdotool mousemove $((130 + nw / 2 + 2)) 100; sleep 0.3
+geometry_is "$noteA" "130 80 $nw $nh" || fail "moving over the note without a button moved it to $(e2e_geometry "$noteA")"
 
 e2e_choose_menu_item 2
 two_notes() { [ "$(e2e_window_count FormHusen)" = 2 ]; }
 e2e_wait_for "a second note after New" two_notes
-e2e_dismiss_editor
 noteB=$(e2e_windows FormHusen | grep -vx "$noteA")
 # The first one has moved away: the second takes its place.
 geometry_is "$noteB" "32 34 178 33" || fail "second new note at $(e2e_geometry "$noteB")"
+e2e_write_new_note "first note"
+wait_geometry "$noteB" "32 34 $nw $nh" "Ok in the second note's editor"
 drag 50 49 -39 269    # raw position (-7, 303): -7 goes toward zero, to 0
-wait_geometry "$noteB" "0 300 178 33" "dragged to the raw position -7,303"
+wait_geometry "$noteB" "0 300 $nw $nh" "dragged to the raw position -7,303"
 note "drags snap to the grid: raw 137,83 -> 130,80 and -7,303 -> 0,300"
 
 # --- HideAll and ShowAll
@@ -146,7 +151,7 @@ e2e_choose_menu_item 5
 e2e_wait_for "HideAll to hide every note" no_notes
 e2e_choose_menu_item 4
 e2e_wait_for "ShowAll to show every note" two_notes
-geometry_is "$noteA" "130 80 178 33" && geometry_is "$noteB" "0 300 178 33" || fail "ShowAll moved the notes"
+geometry_is "$noteA" "130 80 $nw $nh" && geometry_is "$noteB" "0 300 $nw $nh" || fail "ShowAll moved the notes"
 note "HideAll hides and ShowAll shows both notes"
 
 # --- Lock from the menu: while locked a hover shows the lock button alone
@@ -155,9 +160,9 @@ note "HideAll hides and ShowAll shows both notes"
 read -r lock_x lock_y <<<"$(e2e_lock_point)"
 hover_shows() {
   if [ "$1" = 5 ]; then
-    e2e_hover_until_outer 219 96 350 95
+    e2e_hover_until_outer $((130 + nw / 2)) $((80 + nh / 2)) $((130 + nw + 10 + nw / 2)) $((80 + nh / 2))
   else
-    e2e_hover_until_lock 219 96 $((106 + lock_x)) $((115 + lock_y))
+    e2e_hover_until_lock $((130 + nw / 2)) $((80 + nh / 2)) $((106 + lock_x)) $((115 + lock_y))
   fi
   sleep 0.3
   local n; n=$(e2e_outer_count)
@@ -192,8 +197,8 @@ status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "Exit ended the program with status $status"
 data=$(tr -d '\r' <"$E2E_APP/data.txt")
 grep -qx '\[1\]' <<<"$data" && ! grep -qx '\[2\]' <<<"$data" || fail "data.txt after Exit lacks the two notes: $data"
-grep -A4 -x '\[0\]' <<<"$data" | tr '\n' ' ' | grep -q 'x=130 y=80 w=178 h=33' || fail "data.txt: first note not at 130,80: $data"
-grep -A4 -x '\[1\]' <<<"$data" | tr '\n' ' ' | grep -q 'x=0 y=300 w=178 h=33' || fail "data.txt: second note not at 0,300: $data"
+grep -A4 -x '\[0\]' <<<"$data" | tr '\n' ' ' | grep -q "x=130 y=80 w=$nw h=$nh" || fail "data.txt: first note not at 130,80: $data"
+grep -A4 -x '\[1\]' <<<"$data" | tr '\n' ' ' | grep -q "x=0 y=300 w=$nw h=$nh" || fail "data.txt: second note not at 0,300: $data"
 ini=$(tr -d '\r' <"$E2E_APP/wrenpad.ini")
 for k in HusenSpace=5 BorderWidth=5 EnableGrid=1 GridSize=10 Lock=0; do
   grep -qx "$k" <<<"$ini" || fail "wrenpad.ini after Exit lacks $k: $ini"

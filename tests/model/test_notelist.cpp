@@ -6,6 +6,7 @@
 #include "formmain.h"
 #include "husen.h"
 #include "programfixture.h"
+#include "savestate.h"
 #include "windowstack.h"
 
 #include <QtTest>
@@ -289,6 +290,13 @@ private slots:
         }) << RecordCheck([](const TNoteRecord& r, const THusen* n) {
             return r.ChangedAt != 0 && r.ChangedAt == n->Change.At;
         });
+        QTest::newRow("the font's style") << NoteChange([](THusen* n) {
+            TFont font = n->Form->Font();
+            font.Style = fsItalic | fsStrikeOut;
+            n->Form->SetFont(font);
+        }) << RecordCheck([](const TNoteRecord& r, const THusen*) {
+            return r.FontStyle == unsigned(fsItalic | fsStrikeOut);
+        });
         QTest::newRow("the time of change set directly")
             << NoteChange([](THusen* n) { n->Change.At = 42; })
             << RecordCheck([](const TNoteRecord& r, const THusen*) { return r.ChangedAt == 42; });
@@ -309,6 +317,52 @@ private slots:
         QCOMPARE(after[0], before[0]);
         // And in the file as the save writes it.
         QVERIFY(check(ReadNoteRecords(DataFileContent(after)).Notes[1], note));
+    }
+
+    // The font's style in the data file (key "fontstyle"), read and written
+    // back: a file without the key loads plain and is written without it; the
+    // key comes after the program's other keys, before the keys it does not
+    // use, which stay.
+    void fontStyleKey_data() {
+        QTest::addColumn<QByteArray>("section"); // the lines after [0]
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<QString>("written"); // the key's line; empty for none
+        QTest::newRow("a file without the key") << QByteArray("text=a\n") << 0u << "";
+        QTest::newRow("bold italic")
+            << QByteArray("text=a\nfontstyle=bi\n") << 3u << "fontstyle=bi";
+        QTest::newRow("every style, any order and case")
+            << QByteArray("text=a\nFontStyle=SuIb\n") << 15u << "fontstyle=bius";
+        QTest::newRow("an empty value: plain") << QByteArray("text=a\nfontstyle=\n") << 0u << "";
+        QTest::newRow("a letter no version writes is passed over")
+            << QByteArray("text=a\nfontstyle=i x\n") << 2u << "fontstyle=i";
+        QTest::newRow("with a key the program does not use after it")
+            << QByteArray("text=a\nfontstyle=u\nlater=kept\n") << 4u << "fontstyle=u";
+    }
+    void fontStyleKey() {
+        QFETCH(QByteArray, section);
+        QFETCH(unsigned, style);
+        QFETCH(QString, written);
+        const TStoredNotes read = ReadNoteRecords("[0]\nid=0123456789abcdef\n" + section);
+        QCOMPARE(read.Notes.size(), size_t(1));
+        QCOMPARE(read.Notes[0].FontStyle, style);
+        const bool later = section.contains("later=kept");
+        const TNoteExtraKeys extra = later ? TNoteExtraKeys{{"later", "kept"}} : TNoteExtraKeys{};
+        QCOMPARE(read.Notes[0].Extra, extra);
+        const QString file = QString::fromUtf8(DataFileContent(read.Notes));
+        QCOMPARE(file.contains("fontstyle", Qt::CaseInsensitive), !written.isEmpty());
+        if (!written.isEmpty()) {
+            QVERIFY2(file.contains(written + "\r\n"), qPrintable(file));
+            QVERIFY(file.indexOf("id=") < file.indexOf(written));
+            if (later)
+                QVERIFY(file.indexOf(written) < file.indexOf("later=kept"));
+        }
+        // Read again: the same note.
+        QCOMPARE(ReadNoteRecords(file.toUtf8()).Notes, read.Notes);
+        // And a note shows in it.
+        THusen* note = NewNote();
+        note->ApplyRecord(read.Notes[0]);
+        QCOMPARE(note->Form->Font().Style, TFontStyles(style));
+        QCOMPARE(note->Record().FontStyle, style);
     }
 
     void indexOutsideTheListIsAnError() {

@@ -94,23 +94,31 @@ private slots:
         QTest::addColumn<bool>("atExit");            // the first save is the exit's
         QTest::addColumn<bool>("backup");
         QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("named"); // in the box: the section it is about
         const QByteArray gap = "[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n[3]\r\ntext=after the gap\r\n";
-        QTest::newRow("gap in the numbering") << gap << QByteArray() << false << true << 0;
-        QTest::newRow("gap, first save at exit") << gap << QByteArray() << true << true << 0;
-        QTest::newRow("gap, an older backup") << gap << QByteArray("older") << false << true << 0;
+        QTest::newRow("gap in the numbering") << gap << QByteArray() << false << true << 1 << "[3]";
+        QTest::newRow("gap, first save at exit")
+            << gap << QByteArray() << true << true << 1 << "[3]";
+        QTest::newRow("gap, an older backup")
+            << gap << QByteArray("older") << false << true << 1 << "[3]";
         QTest::newRow("a number with a leading zero")
             << QByteArray("[0]\r\ntext=a\r\n[01]\r\ntext=b\r\n") << QByteArray() << false << true
-            << 0;
+            << 1 << "[01]";
         const QByteArray huge = "[0]\r\nw=40000\r\nh=40000\r\ntext=huge\r\n";
-        QTest::newRow("a note that cannot be shown") << huge << QByteArray() << false << true << 1;
+        QTest::newRow("a note that cannot be shown")
+            << huge << QByteArray() << false << true << 1 << "[0]";
         // Saved again as stored, it needs no copy where one exists; that copy
         // may hold what an earlier run could not load, and stays.
         QTest::newRow("a note that cannot be shown, an older backup")
-            << huge << QByteArray("older") << false << false << 1;
+            << huge << QByteArray("older") << false << false << 1 << "[0]";
+        // One box for both, naming the section after the gap and the copy once.
+        QTest::newRow("a note that cannot be shown, and a gap")
+            << QByteArray(huge + "[5]\r\ntext=after the gap\r\n") << QByteArray() << false << true
+            << 1 << "[5]";
         QTest::newRow("every section loads") << QByteArray("[0]\r\ntext=a\r\n[1]\r\ntext=b\r\n")
-                                             << QByteArray("older") << false << false << 0;
+                                             << QByteArray("older") << false << false << 0 << "";
         QTest::newRow("an empty section after a gap")
-            << QByteArray("[0]\r\ntext=a\r\n[2]\r\n") << QByteArray() << false << false << 0;
+            << QByteArray("[0]\r\ntext=a\r\n[2]\r\n") << QByteArray() << false << false << 0 << "";
     }
     void backupBeforeTheFirstSave() {
         QFETCH(QByteArray, data);
@@ -118,17 +126,21 @@ private slots:
         QFETCH(bool, atExit);
         QFETCH(bool, backup);
         QFETCH(int, boxes);
+        QFETCH(QString, named);
         const QString backupFile = "data.txt.bak";
         Files files{{"data.txt", data}};
         if (!olderBackup.isNull())
             files.append({backupFile, olderBackup});
         Start(files);
-        // A gap stays silent; the box about notes that cannot be shown names the
-        // backup when one is made.
+        // The box about sections after a gap, or notes that cannot be shown,
+        // names them, and the backup when one is made, once.
         QCOMPARE(program->errors.size(), boxes);
-        if (boxes > 0)
-            QVERIFY2(program->errors[0].contains(program->Path(backupFile)) == backup,
-                     qPrintable(program->errors[0]));
+        if (boxes > 0) {
+            const QString& box = program->errors[0];
+            QVERIFY2(box.contains(program->Path(backupFile)) == backup, qPrintable(box));
+            QCOMPARE(box.count(program->Path(backupFile)), backup ? 1 : 0);
+            QVERIFY2(box.contains(named), qPrintable(box));
+        }
         // Nothing is written before the first save.
         QCOMPARE(QFileInfo::exists(program->Path(backupFile)), !olderBackup.isNull());
 
@@ -156,13 +168,15 @@ private slots:
     void dataFileStaysWhenItsBackupCannotBeStored() {
         const QByteArray gap = "[0]\r\ntext=a\r\n[2]\r\ntext=after the gap\r\n";
         Start({{"data.txt", gap}, {"data.txt.bak/", {}}});
-        QVERIFY(ChangeAndWaitForTheSave());
+        // The box at start about the section after the gap, then the save's.
         QCOMPARE(program->errors.size(), 1);
-        QVERIFY2(program->errors[0].contains(program->Path("data.txt.bak")),
-                 qPrintable(program->errors[0]));
+        QVERIFY(ChangeAndWaitForTheSave());
+        QCOMPARE(program->errors.size(), 2);
+        QVERIFY2(program->errors[1].contains(program->Path("data.txt.bak")),
+                 qPrintable(program->errors[1]));
         QCOMPARE(program->Read("data.txt"), gap);
         program->Exit();
-        QCOMPARE(program->errors.size(), 2);
+        QCOMPARE(program->errors.size(), 3);
         QCOMPARE(program->Read("data.txt"), gap);
         QVERIFY(program->Read("wrenpad.ini").contains("Lock=1"));
     }
@@ -355,7 +369,7 @@ private slots:
         }
     }
 
-    void fontNameAndSizeSurviveStyleAndColourDoNot() {
+    void fontNameSizeAndStyleSurviveColourDoesNot() {
         Start({});
         THusen* note = HusenList->Add();
         TFont font;
@@ -369,7 +383,7 @@ private slots:
         TFont loaded = Note(0)->Font();
         QCOMPARE(loaded.Name, QString("DejaVu Serif"));
         QCOMPARE(loaded.Size(), 14);
-        QCOMPARE(loaded.Style, TFontStyles(0));
+        QCOMPARE(loaded.Style, TFontStyles(fsBold | fsItalic));
         QCOMPARE(loaded.Color, clWindowText);
         QVERIFY(Note(0)->AntiAlias);
     }

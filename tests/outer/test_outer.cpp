@@ -2,10 +2,12 @@
 // clicks, and the lock picture.
 
 #include "errors.h"
+#include "formedit.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "modal.h"
 #include "programfixture.h"
 #include "screen.h"
 #include "windowstack.h"
@@ -305,13 +307,21 @@ private slots:
         note->AntiAlias = true;
         note->Lines = QStringList{"source"};
         note->FormMouseEnter();
+        // As its editor opens, before Ok fits it to what is typed.
+        QRect opened;
+        ModalSeam::AnswerNext([&opened](TForm* form) {
+            const TFormHusen* made = HusenList->GetNote(1)->Form;
+            opened = made->geometry();
+            FormEdit->Memo1->SetText("made");
+            form->SetModalResult(mrOk);
+        });
         Click(below ? static_cast<TForm*>(FormOuterBottom) : FormOuterRight, {20, 10});
         for (TForm* outer : Outers())
             QVERIFY(!outer->Visible());
         QCOMPARE(HusenList->Count(), 2);
         TFormHusen* made = HusenList->GetNote(1)->Form;
+        QCOMPARE(opened, QRect(at, QSize(150, 30)));
         QCOMPARE(made->pos(), at);
-        QCOMPARE(made->size(), QSize(150, 30));
         QCOMPARE(made->Color(), 0x8080FF);
         QVERIFY(made->AntiAlias);
         QVERIFY(made->Visible());

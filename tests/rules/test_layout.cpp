@@ -28,6 +28,8 @@ private slots:
     void clampedSettings();
     void noteSides_data();
     void noteSides();
+    void fittedSize_data();
+    void fittedSize();
     void placeOnScreen_data();
     void placeOnScreen();
 };
@@ -138,6 +140,33 @@ void TestLayout::noteSides() {
     QCOMPARE(FittedNoteSide(side), fitted);
     if (side >= 0)
         QCOMPARE(LoadedNoteSide(side), loaded);
+}
+
+// The fit of a note to its text, whatever asks for it (the editor's Ok, a new
+// margin, a text changed from outside): the text and a margin on every side.
+void TestLayout::fittedSize_data() {
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one line, margin 5") << 28 << 13 << 5 << QSize(38, 23);
+    QTest::newRow("the same text, margin 30: larger by 50 each way")
+        << 28 << 13 << 30 << QSize(88, 73);
+    QTest::newRow("the same text, margin 0") << 28 << 13 << 0 << QSize(28, 13);
+    QTest::newRow("three lines") << 120 << 39 << 5 << QSize(130, 49);
+    QTest::newRow("no text: the smallest note") << 0 << 0 << 0 << QSize(8, 8);
+    QTest::newRow("no text, margin 30: the margins alone") << 0 << 0 << 30 << QSize(60, 60);
+    QTest::newRow("a line wider than can be drawn") << 50000 << 13 << 5 << QSize(4096, 23);
+    QTest::newRow("near the int range's end, no wrap")
+        << INT_MAX << INT_MAX << 1000 << QSize(4096, 4096);
+}
+
+void TestLayout::fittedSize() {
+    QFETCH(int, widest);
+    QFETCH(int, height);
+    QFETCH(int, margin);
+    QFETCH(QSize, size);
+    QCOMPARE(FittedNoteSize(widest, height, margin), size);
 }
 
 void TestLayout::placeOnScreen_data() {

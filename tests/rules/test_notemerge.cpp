@@ -3,7 +3,8 @@
 // notes here (mine) and the file now (theirs).
 //
 // A note is written as its id ("-" for none) followed by what differs from a
-// plain note: x, y, w, h, color, alpha, font, size, text, aa, at (the time of
+// plain note: x, y, w, h, color, alpha, font, size, style (the font's style
+// bits: 1 bold, 2 italic, 4 underline, 8 strike-out), text, aa, at (the time of
 // last change), rev (a revision: "a2,b1" is copy aaaaaaaa at 2 and copy
 // bbbbbbbb at 1), and "+key" for a key the program does not use. A conflict's
 // second note of note a is written "a'".
@@ -62,6 +63,8 @@ TNoteRecord Parse(const QString& line) {
             note.FontName = value;
         else if (key == "size")
             note.FontSize = value.toInt();
+        else if (key == "style")
+            note.FontStyle = value.toUInt();
         else if (key == "text")
             note.Lines = value.split('|');
         else if (key == "aa")
@@ -107,6 +110,7 @@ QStringList Describe(const std::vector<TNoteRecord>& notes) {
         add("alpha", note.Alpha, plain.Alpha);
         add("font", note.FontName, plain.FontName);
         add("size", note.FontSize, plain.FontSize);
+        add("style", note.FontStyle, plain.FontStyle);
         add("text", note.Lines.join('|'), plain.Lines.join('|'));
         add("aa", int(note.AntiAlias), int(plain.AntiAlias));
         add("at", note.ChangedAt, plain.ChangedAt);
@@ -245,6 +249,25 @@ private slots:
             << L{"a text=1 at=10"} << L{"a text=1 at=10"} << L{"- text=1 at=20"}
             << L{"a text=1 at=20"} << L{} << true;
 
+        // The style is part of the font: with the face or size changed on
+        // the other side it is a conflict (neither side chose the mixture).
+        QTest::newRow("font style: italic there only")
+            << L{"a text=1"} << L{"a text=1"} << L{"a text=1 style=2"} << L{"a text=1 style=2"}
+            << L{} << true;
+        QTest::newRow("font style: bold here, text there: both")
+            << L{"a text=1"} << L{"a text=1 style=1"} << L{"a text=2"} << L{"a style=1 text=2"}
+            << L{} << false;
+        QTest::newRow("font style: italic here, another face there: both versions shown")
+            << L{"a text=1"} << L{"a text=1 style=2 at=5"} << L{"a text=1 font=Serif at=9"}
+            << L{"a font=Serif text=1 at=9", "a' x=186 style=2 text=1 at=5"}
+            << L{"a' x=186 style=2 text=1 at=5"} << false;
+        QTest::newRow("font style: bold here, italic there: both versions shown")
+            << L{"a text=1"} << L{"a text=1 style=1 at=9"} << L{"a text=1 style=2 at=5"}
+            << L{"a style=1 text=1 at=9", "a' x=186 style=2 text=1 at=5"}
+            << L{"a' x=186 style=2 text=1 at=5"} << false;
+        QTest::newRow("font style: the same style on both sides, no conflict")
+            << L{"a text=1"} << L{"a text=1 style=3"} << L{"a text=1 style=3"}
+            << L{"a style=3 text=1"} << L{} << true;
         QTest::newRow("keys not used here: kept, merged key by key")
             << L{"a +k=1"} << L{"a +k=2"} << L{"a +k=1 +j=5"} << L{"a +k=2 +j=5"} << L{} << false;
         QTest::newRow("keys not used here: changed on both sides")

@@ -1,8 +1,10 @@
 #include "encodedtext.h"
 #include "errortext.h"
+#include "fontstyle.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 class TestTexts : public QObject {
     Q_OBJECT
@@ -23,6 +25,10 @@ private slots:
     void decodeMegabyteInLinearTime();
     void errorBoxText_data();
     void errorBoxText();
+    void fontStyleText_data();
+    void fontStyleText();
+    void unloadedSectionsText_data();
+    void unloadedSectionsText();
     void applicationTitleFromPath_data();
     void applicationTitleFromPath();
 };
@@ -225,6 +231,61 @@ void TestTexts::errorBoxText() {
     QFETCH(QString, message);
     QFETCH(QString, expected);
     QCOMPARE(ErrorBoxText(message), expected);
+}
+
+// The font's style as the data file writes it, and read back.
+void TestTexts::fontStyleText_data() {
+    QTest::addColumn<unsigned>("style");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain: nothing") << 0u << "";
+    QTest::newRow("bold") << 1u << "b";
+    QTest::newRow("italic") << 2u << "i";
+    QTest::newRow("underline") << 4u << "u";
+    QTest::newRow("strike-out") << 8u << "s";
+    QTest::newRow("bold italic") << 3u << "bi";
+    QTest::newRow("all four, in their order") << 15u << "bius";
+    QTest::newRow("bits no style has are not kept") << (16u | 2u) << "i";
+}
+
+void TestTexts::fontStyleText() {
+    QFETCH(unsigned, style);
+    QFETCH(QString, text);
+    QCOMPARE(FontStyleText(style), text);
+    QCOMPARE(FontStyleFromText(text), style & FontStyleAll);
+    QCOMPARE(FontStyleFromText(text.toUpper()), style & FontStyleAll);
+    QString reversed = text;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(FontStyleFromText(reversed), style & FontStyleAll);
+}
+
+// The box about sections after a gap names each section, the file and its copy.
+void TestTexts::unloadedSectionsText_data() {
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one") << QStringList{"99"}
+                         << "The section [99] of \"/d/data.txt\" is not loaded: the notes are read "
+                            "from [0] up to the first gap in their numbering, and the next save "
+                            "leaves it out. The file with it is kept in \"/d/data.txt.bak\".";
+    QTest::newRow("two, in the file's order")
+        << QStringList{"99", "Notes"}
+        << "The sections [99], [Notes] of \"/d/data.txt\" are not loaded: the notes are read "
+           "from [0] up to the first gap in their numbering, and the next save leaves them out. "
+           "The file with them is kept in \"/d/data.txt.bak\".";
+    QStringList many;
+    for (int n = 50; n < 62; ++n)
+        many << QString::number(n);
+    QTest::newRow("twelve: ten named, the rest counted")
+        << many
+        << "The sections [50], [51], [52], [53], [54], [55], [56], [57], [58], [59] and 2 more "
+           "of \"/d/data.txt\" are not loaded: the notes are read from [0] up to the first gap "
+           "in their numbering, and the next save leaves them out. The file with them is kept "
+           "in \"/d/data.txt.bak\".";
+}
+
+void TestTexts::unloadedSectionsText() {
+    QFETCH(QStringList, sections);
+    QFETCH(QString, expected);
+    QCOMPARE(UnloadedSectionsText("/d/data.txt", sections, "/d/data.txt.bak"), expected);
 }
 
 void TestTexts::applicationTitleFromPath_data() {

@@ -108,9 +108,14 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("first");
         QTest::newRow("New") << "new"
-                             << "(empty)";
+                             << "Gamma";
         QTest::newRow("a ghost's new note") << "ghost"
-                                            << "(empty)";
+                                            << "Gamma";
+        // Cancelled, the new note is gone again: nothing changed.
+        QTest::newRow("New, Cancel") << "new cancel"
+                                     << "Alpha";
+        QTest::newRow("a ghost's new note, Cancel") << "ghost cancel"
+                                                    << "Alpha";
         QTest::newRow("edited, Ok") << "edit ok"
                                     << "Beta 2";
         QTest::newRow("Ok with nothing changed") << "edit unchanged"
@@ -146,12 +151,16 @@ private slots:
         ModalSeam::SetDefaultAnswer([&action](TForm* form) {
             if (action == "edit ok")
                 FormEdit->Memo1->SetText("Beta 2");
-            form->SetModalResult(action == "edit ok" || action == "edit unchanged" ? mrOk
-                                                                                   : mrCancel);
+            if (action == "new" || action == "ghost")
+                FormEdit->Memo1->SetText("Gamma");
+            form->SetModalResult(action == "edit ok" || action == "edit unchanged" ||
+                                         action == "new" || action == "ghost"
+                                     ? mrOk
+                                     : mrCancel);
         });
-        if (action == "new") {
+        if (action.startsWith("new")) {
             FormMain->ActionNew->Execute();
-        } else if (action == "ghost") {
+        } else if (action.startsWith("ghost")) {
             FormOuterBottom->FormClick();
         } else if (action.startsWith("edit")) {
             b->Form->EditNote();

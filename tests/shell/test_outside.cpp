@@ -107,9 +107,11 @@ private slots:
         QByteArray changed = Section(0, "aaaa", "A", 100) +
                              Section(1, "bbbb", "B<br>edited there", 340, 0x00FF00) +
                              Section(2, "dddd", "D, new there", 700);
+        // B's size changed there with its text: that size stays (a text
+        // changed alone would fit the note here, and the fit be saved).
         changed.replace("[1]\r\nx=340\r\ny=100\r\nw=178\r\nh=33\r\ncolor=65280\r\nalpha=255\r\n"
                         "fontsize=8",
-                        "[1]\r\nx=340\r\ny=100\r\nw=178\r\nh=33\r\ncolor=65280\r\nalpha=128\r\n"
+                        "[1]\r\nx=340\r\ny=100\r\nw=200\r\nh=45\r\ncolor=65280\r\nalpha=128\r\n"
                         "fontsize=12");
         WriteOutside("data.txt", changed, inPlace ? How::InPlace : How::Replace);
 
@@ -118,6 +120,7 @@ private slots:
         QCOMPARE(ById("bbbb")->Form, b);
         QCOMPARE(b->Lines, QStringList({"B", "edited there"}));
         QCOMPARE(b->Left(), 340);
+        QCOMPARE(b->size(), QSize(200, 45));
         QCOMPARE(b->Color(), 0x00FF00);
         QCOMPARE(b->AlphaBlendValue(), 128);
         QCOMPARE(b->Font().Size(), 12);
@@ -148,6 +151,84 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(NoteSections(Data()), QStringList({"0", "1", "2", "3"}), 5000);
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
+    }
+
+    // A note whose text another program changed and whose size it left is
+    // fitted to the new text here, and that size is saved; a size changed
+    // there stays (the stored size is the user's), and so does the size of a
+    // note only moved there. A new margin from there fits every note.
+    void anOutsideChangeFitsTheNoteToItsText_data() {
+        QTest::addColumn<QByteArray>("theirs");
+        QTest::addColumn<QString>("fitted"); // the ids of the notes fitted here
+        QTest::newRow("a longer text, the size left")
+            << QByteArray(Section(0, "aaaa", "CHANGED-on-laptop-while-this-one-was-asleep", 100) +
+                          Section(1, "bbbb", "B", 300) + Section(2, "cccc", "C", 500))
+            << "aaaa";
+        QTest::newRow("a text and a size changed there: that size")
+            << QByteArray(Section(0, "aaaa", "A", 100) +
+                          QByteArray(Section(1, "bbbb", "B, edited there", 300))
+                              .replace("w=178\r\nh=33", "w=250\r\nh=60") +
+                          Section(2, "cccc", "C", 500))
+            << "";
+        QTest::newRow("moved there, the text as it was: the size as it was")
+            << QByteArray(Section(0, "aaaa", "A", 150) + Section(1, "bbbb", "B", 300) +
+                          Section(2, "cccc", "C", 500))
+            << "";
+    }
+    void anOutsideChangeFitsTheNoteToItsText() {
+        QFETCH(QByteArray, theirs);
+        QFETCH(QString, fitted);
+        Start({{"data.txt", ThreeNotes}});
+        const TIniFile mine(QString(), theirs);
+        WriteOutside("data.txt", theirs);
+        QVERIFY(WaitShown([&] {
+            for (int n = 0; n < 3; ++n) {
+                const QString id = mine.ReadString(QString::number(n), "id", "");
+                if (Text(id) != mine.ReadString(QString::number(n), "text", "") ||
+                    ById(id)->Form->Left() != mine.ReadInteger(QString::number(n), "x", -1))
+                    return false;
+            }
+            return true;
+        }));
+        for (int n = 0; n < 3; ++n) {
+            const QString section = QString::number(n);
+            const QString id = mine.ReadString(section, "id", "");
+            TFormHusen* form = ById(id)->Form;
+            const QSize shown = form->size();
+            if (id == fitted) {
+                form->FitToText();
+                QCOMPARE(shown, form->size());
+                QVERIFY(shown.width() > 178);
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return Data().ReadInteger(section, "w", -1) == shown.width(); }, 5000));
+                QCOMPARE(Data().ReadInteger(section, "h", -1), shown.height());
+            } else {
+                QCOMPARE(shown, QSize(mine.ReadInteger(section, "w", -1),
+                                      mine.ReadInteger(section, "h", -1)));
+            }
+        }
+        QVERIFY(program->errors.isEmpty());
+    }
+
+    void aMarginFromOutsideFitsEveryNote() {
+        Start({{"data.txt", ThreeNotes}});
+        HusenList->GetNote(2)->Form->Hide();
+        WriteOutside("wrenpad.ini", "[Settings]\r\nHusenSpace=30\r\n");
+        QVERIFY(QTest::qWaitFor([] { return HusenList->HusenSpace == 30; }, 5000));
+        for (int i = 0; i < 3; ++i) {
+            TFormHusen* form = HusenList->GetNote(i)->Form;
+            // The text and 30 on every side: taller than the stored 33.
+            QVERIFY2(form->Height() > 13 + 2 * 30 - 1, qPrintable(QString::number(form->Height())));
+            const QSize shown = form->size();
+            form->FitToText();
+            QCOMPARE(shown, form->size());
+        }
+        // Saved so.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return Data().ReadInteger("0", "h", -1) == HusenList->GetNote(0)->Form->Height();
+            },
+            5000));
     }
 
     // The program's own saves wake the watch too, and are recognised: no
@@ -258,7 +339,7 @@ private slots:
                  qPrintable(program->errors[0]));
         QCOMPARE(HusenList->Count(), 0);
 
-        FormMain->ActionNew->Execute(); // the editor closes as Cancel; the note stays
+        FormMain->ActionNew->Execute(); // written and taken with Ok: the note stays
         QVERIFY(WaitForStore());
         QCOMPARE(program->errors.size(), 2);
         QVERIFY2(program->errors[1].contains("cannot be read"), qPrintable(program->errors[1]));

@@ -186,6 +186,41 @@ private slots:
         QCOMPARE(note->pos(), QPoint(30, 40));
     }
 
+    // A new margin fits every note to its text with it, shown, hidden and
+    // deleted ones alike (they come back so); Ok with the margin as it was
+    // leaves each note's size as stored.
+    void aNewMarginFitsEveryNote_data() {
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("30") << "30" << true;
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("the same, 5") << "5" << false;
+    }
+    void aNewMarginFitsEveryNote() {
+        QFETCH(QString, margin);
+        QFETCH(bool, fits);
+        HusenList->EnableGrid = false;
+        TFormHusen* shown = NoteAt({40, 40});
+        TFormHusen* hidden = NoteAt({40, 140});
+        TFormHusen* deleted = NoteAt({40, 240});
+        hidden->Lines = QStringList{"a longer line than the others", "and a second"};
+        hidden->Hide();
+        HusenList->DeleteById(deleted->Id);
+        const QSize stored(178, 33);
+        OpenSettings([&] {
+            Fill(margin, "5", false, "10");
+            Click(FormMain->btnOk);
+        });
+        QCOMPARE(HusenList->HusenSpace, margin.toInt());
+        for (TFormHusen* note : {shown, hidden, deleted}) {
+            const QSize now = note->size();
+            note->FitToText();
+            QCOMPARE(now, fits ? note->size() : stored);
+        }
+        QVERIFY(!hidden->Visible());
+        QVERIFY(program->errors.isEmpty());
+    }
+
     void gridSwitchedOnSnapsEveryNoteDeletedOnesToo() {
         HusenList->EnableGrid = false;
         TFormHusen* plain = NoteAt({37, 43});
@@ -309,7 +344,11 @@ private slots:
         QCOMPARE(HusenList->EnableGrid, enableGrid);
         QCOMPARE(HusenList->GridSize, gridSize);
         QCOMPARE(note->pos(), QPoint(37, 43)); // never snapped
-        QCOMPARE(note->size(), size);
+        // A new margin fits the note to its text again; the old one leaves
+        // its stored size.
+        const QSize now = note->size();
+        note->FitToText();
+        QCOMPARE(now, husenSpace == 5 ? size : note->size());
         QCOMPARE(program->errors, QStringList{report});
     }
 

@@ -127,28 +127,25 @@ private slots:
         QFETCH(QRect, second);
         Screen::SetAreasForTesting(areas, screens);
         QCursor::setPos(pointer);
+        // Where each note stands as its editor opens (Ok then fits it to its text).
+        QList<QRect> placed;
+        ModalSeam::SetDefaultAnswer([&placed](TForm* form) {
+            const TFormHusen* note = HusenList->GetNote(HusenList->Count() - 1)->Form;
+            placed << QRect(note->Left(), note->Top(), note->Width(), note->Height());
+            FormEdit->Memo1->SetText("written");
+            form->SetModalResult(mrOk);
+        });
         FormMain->ActionNew->Execute();
         FormMain->ActionNew->Execute();
         QCOMPARE(HusenList->Count(), 2);
-        auto bounds = [](int i) {
-            const TFormHusen* note = HusenList->GetNote(i)->Form;
-            return QRect(note->Left(), note->Top(), note->Width(), note->Height());
-        };
-        QCOMPARE(bounds(0), first);
-        QCOMPARE(bounds(1), second);
+        QCOMPARE(placed, QList<QRect>({first, second}));
         QVERIFY(HusenList->GetNote(1)->Form->Visible());
         QCOMPARE(HusenList->GetNote(0)->Form->Id, 0);
     }
 
     // The editor sends its note to the bottom of the stack; a note made by New
-    // comes back on top when the editor closes, with OK and with Cancel.
-    void aNewNoteStaysOnTopAfterItsEditor_data() {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("ok") << int(mrOk);
-        QTest::newRow("cancel") << int(mrCancel);
-    }
+    // comes back on top when the editor closes with OK.
     void aNewNoteStaysOnTopAfterItsEditor() {
-        QFETCH(int, answer);
         THusen* older = HusenList->Add();
         older->Form->Lines = QStringList{"older"};
         older->ShowNote();
@@ -156,7 +153,7 @@ private slots:
         ModalSeam::AnswerNext([&](TForm* form) {
             lowWhileEditing = WindowStack::Order().first() == HusenList->GetNote(1)->Form;
             FormEdit->Memo1->SetText("new");
-            form->SetModalResult(answer);
+            form->SetModalResult(mrOk);
         });
         FormMain->ActionNew->Execute();
         QVERIFY(lowWhileEditing);
@@ -165,6 +162,76 @@ private slots:
         QVERIFY(made->Visible());
         QVERIFY(order.indexOf(made) > order.indexOf(older->Form));
         QVERIFY(!WindowStack::IsTopMost(made));
+    }
+
+    // The editor of a note that New or a ghost has just made, closed any way
+    // but Ok, takes the note away again, typed text and all: it is hidden, off
+    // the saved notes, and on the undelete stack, as an emptied note is. A
+    // note that was there before keeps its text (the last rows).
+    void cancelTakesAJustMadeNoteAway_data() {
+        QTest::addColumn<QString>("maker"); // "new", "below", "right", "edit"
+        QTest::addColumn<QString>("way");   // "cancel", "escape", "close"
+        for (const char* maker : {"new", "below", "right"})
+            for (const char* way : {"cancel", "escape", "close"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(maker, way)))
+                    << QString(maker) << QString(way);
+        QTest::newRow("an older note, cancel") << "edit"
+                                               << "cancel";
+        QTest::newRow("an older note, escape") << "edit"
+                                               << "escape";
+    }
+    void cancelTakesAJustMadeNoteAway() {
+        QFETCH(QString, maker);
+        QFETCH(QString, way);
+        THusen* older = HusenList->Add();
+        older->Form->SetBounds(300, 300, 178, 33);
+        older->Form->SetLines({"older"});
+        older->ShowNote();
+        HusenList->Changed();
+        ModalSeam::AnswerNext([&way](TForm* form) {
+            FormEdit->Memo1->SetText("typed, then thought better of");
+            if (way == "cancel")
+                FormEdit->btnCancel->Click();
+            else if (way == "escape")
+                QTest::keyClick(FormEdit->Memo1, Qt::Key_Escape);
+            else
+                form->close(); // the window manager's close box
+        });
+        if (maker == "new") {
+            FormMain->ActionNew->Execute();
+        } else if (maker == "edit") {
+            older->Edit();
+        } else {
+            older->Form->FormMouseEnter();
+            if (maker == "below")
+                FormOuterBottom->FormClick();
+            else
+                FormOuterRight->FormClick();
+        }
+        QVERIFY(!FormEdit->Visible());
+        QVERIFY(!older->Deleted);
+        QCOMPARE(older->Form->Lines, QStringList{"older"});
+        QVERIFY(older->Form->Visible());
+        if (maker == "edit") {
+            QCOMPARE(HusenList->Count(), 1);
+            return;
+        }
+        QCOMPARE(HusenList->Count(), 2);
+        THusen* made = HusenList->GetNote(1);
+        QVERIFY(made->Deleted);
+        QVERIFY(!made->Form->Visible());
+        QCOMPARE(HusenList->Records().size(), size_t(1));
+        QCOMPARE(FormMain->PendingDeleteId, -1);
+        // The undelete stack has it, as it was made (nothing typed was kept).
+        FormMain->ActionUndo->Execute();
+        QVERIFY(!made->Deleted);
+        QVERIFY(made->Form->Visible());
+        QVERIFY(made->Form->Lines.isEmpty());
+        // Deleted again: on disk the older note is alone.
+        HusenList->DeleteById(made->Form->Id);
+        program->Exit();
+        const QByteArray data = program->Read("data.txt");
+        QVERIFY2(data.contains("[0]") && !data.contains("[1]"), data.constData());
     }
 
     // A ghost's note keeps its place beside its neighbour and stays at the

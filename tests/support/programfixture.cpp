@@ -38,8 +38,18 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, T
     if (!Application)
         new TApplication();
     ErrorBox::SetRecorder([this](const QString&, const QString& text) { errors << text; });
-    // A modal form that a test does not answer itself closes as Cancel at once.
-    ModalSeam::SetDefaultAnswer([](TForm* form) { form->SetModalResult(mrCancel); });
+    // A modal form that a test does not answer itself closes as Cancel at
+    // once; but the editor of a note that New or a ghost has just made (no
+    // text yet) gets a word and Ok, as a user who makes a note writes in it:
+    // cancelled, the note would be gone again.
+    ModalSeam::SetDefaultAnswer([](TForm* form) {
+        if (form == FormEdit && FormEdit->Memo1->Text().isEmpty()) {
+            FormEdit->Memo1->SetText(QStringLiteral("note"));
+            form->SetModalResult(mrOk);
+            return;
+        }
+        form->SetModalResult(mrCancel);
+    });
     TraySeam::SetAvailable(tray == WithTray);
     Application->SetExeNameForTesting(ExeName());
     Application->Initialize();
