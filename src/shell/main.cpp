@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errorbox.h"
+#include "followdesktopscale.h"
 #include "formedit.h"
 #include "formmain.h"
 #include "memoouter.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
         return plan.exitStatus;
 
     PreferX11();
+    // Qt fixes its scale as it starts: the desktop's is looked up first.
+    FollowDesktopScale();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wrenpad"));
     TApplication application;
