@@ -148,7 +148,15 @@ void FollowDesktopScale() {
         qputenv("QT_SCALE_FACTOR", choice.qtScaleFactor);
     if (!choice.qtScreenScaleFactors.isNull())
         qputenv("QT_SCREEN_SCALE_FACTORS", choice.qtScreenScaleFactors);
-    if (qEnvironmentVariableIsSet("WRENPAD_DEBUG_SCALE"))
-        std::fprintf(stderr, "wrenpad: scale %g, from %s\n", choice.scale,
-                     qUtf8Printable(choice.source));
+    if (qEnvironmentVariableIsSet("WRENPAD_DEBUG_SCALE")) {
+        const auto said = [](auto value) {
+            return value ? QByteArray::number(*value) : QByteArrayLiteral("-");
+        };
+        std::fprintf(stderr,
+                     "wrenpad: scale %g, from %s (Xft.dpi %s; XSETTINGS %s: "
+                     "Gdk/WindowScalingFactor %s, Xft/DPI %s, Gdk/UnscaledDPI %s)\n",
+                     choice.scale, qUtf8Printable(choice.source), said(in.resourceDpi).constData(),
+                     in.xsettings ? "running" : "none", said(in.windowScalingFactor).constData(),
+                     said(in.xftDpi).constData(), said(in.unscaledDpi).constData());
+    }
 }

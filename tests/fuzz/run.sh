@@ -2,7 +2,7 @@
 # Runs each fuzz target for a bounded time from its seed corpus.
 #   tests/fuzz/run.sh BUILD_DIR [SECONDS_EACH] [TARGET...]
 # BUILD_DIR was configured with clang and -DWRENPAD_FUZZ=ON; TARGETs are ini,
-# palette, encodedtext and notemerge (all by default). New inputs the fuzzer finds go to a
+# palette, encodedtext, notemerge and xsettings (all by default). New inputs the fuzzer finds go to a
 # scratch folder (FUZZ_WORK, default BUILD_DIR/fuzz-work), never into the seed
 # corpora; an input that fails is kept in BUILD_DIR/fuzz-artifacts and the
 # script fails. Extra libFuzzer options can be given in FUZZ_OPTIONS.
@@ -13,7 +13,7 @@ build=$(cd "$build" && pwd)
 seconds=${2:-60}
 shift $(($# >= 2 ? 2 : 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ini palette encodedtext notemerge)
+[ ${#targets[@]} -gt 0 ] || targets=(ini palette encodedtext notemerge xsettings)
 work=${FUZZ_WORK:-$build/fuzz-work}
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"

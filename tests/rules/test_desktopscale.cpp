@@ -4,6 +4,7 @@
 #include "desktopscale.h"
 #include "xsettings.h"
 
+#include <QFile>
 #include <QTest>
 #include <QtEndian>
 
@@ -156,6 +157,26 @@ private slots:
             QCOMPARE(parse.error, QString());
         else
             QVERIFY2(parse.error.contains(error), qPrintable(parse.error));
+    }
+
+    // The bytes xfsettingsd 4.18 published with "Window Scaling 2x" and a custom
+    // DPI of 120 (Xfce leaves Xft/DPI unscaled and sets no Gdk/UnscaledDPI).
+    void xfsettingsdProperty() {
+        QFile file(QStringLiteral(WRENPAD_TEST_DATA
+                                  "/xsettings/xfsettingsd-4.18-window-scaling-2-dpi-120.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const XSettingsParse parse = ParseXSettings(file.readAll());
+        QCOMPARE(parse.error, QString());
+        QCOMPARE(parse.settings.size(), 32);
+        QCOMPARE(XSettingsInteger(parse, "Gdk/WindowScalingFactor"), std::optional<qint32>(2));
+        QCOMPARE(XSettingsInteger(parse, "Xft/DPI"), std::optional<qint32>(120 * 1024));
+        QCOMPARE(XSettingsInteger(parse, "Gdk/UnscaledDPI"), std::nullopt);
+        DesktopScaleInputs in;
+        in.resourceDpi = 120;
+        in.xsettings = true;
+        in.windowScalingFactor = XSettingsInteger(parse, "Gdk/WindowScalingFactor");
+        in.xftDpi = XSettingsInteger(parse, "Xft/DPI");
+        QCOMPARE(ChooseDesktopScale(in).scale, 2.5);
     }
 
     void strings() {
