@@ -425,6 +425,19 @@ bool TForm::event(QEvent* event) {
         (event->type() == QEvent::Resize &&
          static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
         TouchState();
+    // Sent before the window is mapped: it is mapped with its shape. A window
+    // manager or compositor that takes a window's shape when it maps it (and
+    // misses a change right after) would otherwise show the see-through colour
+    // all over until the window is mapped again.
+    if (event->type() == QEvent::Show && transparentColor_ && !params_.KeptPicture) {
+        const qreal ratio = PixelRatio();
+        QImage content(DeviceEdge(width(), ratio), DeviceEdge(height(), ratio),
+                       QImage::Format_RGB32);
+        if (!content.isNull()) {
+            DrawPicture(content, ratio);
+            ShapeByColorKey(content, ratio, true);
+        }
+    }
     if (params_.KeptPicture) {
         switch (event->type()) {
         case QEvent::Show:
@@ -453,24 +466,34 @@ void TForm::PaintWithColorKey() {
     const qreal ratio = devicePixelRatioF();
     QImage content(DeviceEdge(width(), ratio), DeviceEdge(height(), ratio), QImage::Format_RGB32);
     DrawPicture(content, ratio);
-    QRgb key = ColorToQColor(transparentColorValue_).rgb();
-    QRegion shape(QBitmap::fromImage(content.createMaskFromColor(key, Qt::MaskInColor)));
+    ShapeByColorKey(content, ratio, false);
     content.setDevicePixelRatio(ratio);
     QPainter(this).drawImage(0, 0, content);
-    // The new shape takes effect after this paint; it changes only with the picture.
+}
+
+void TForm::ShapeByColorKey(const QImage& content, qreal ratio, bool now) {
+    const QRgb key = ColorToQColor(transparentColorValue_).rgb();
+    QRegion shape(QBitmap::fromImage(content.createMaskFromColor(key, Qt::MaskInColor)));
+    // A shape set during a paint takes effect after it, from the event loop.
+    const auto set = [this, now](std::function<void()> apply) {
+        if (now)
+            apply();
+        else
+            QTimer::singleShot(0, this, std::move(apply));
+    };
     if (ratio != 1 && X11::Available()) {
         // Qt's shapes are in logical pixels: at a fractional ratio they would
         // miss the picture's device pixels.
         if (shape != deviceShape_) {
             deviceShape_ = shape;
-            QTimer::singleShot(0, this, [this, shape] { X11::SetShape(this, shape); });
+            set([this, shape] { X11::SetShape(this, shape); });
         }
         return;
     }
     if (ratio != 1)
         shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
     if (shape != mask())
-        QTimer::singleShot(0, this, [this, shape] { setMask(shape); });
+        set([this, shape] { setMask(shape); });
 }
 
 void TForm::paintEvent(QPaintEvent*) {

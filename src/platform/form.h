@@ -239,6 +239,10 @@ private:
     friend int ShowModal(TForm* form);
     void ApplyOpacity();
     void PaintWithColorKey();
+    // The shape that leaves out the pixels of the see-through colour in
+    // `content` (the window's picture at `ratio`): set at once when `now`, else
+    // after the paint that is under way.
+    void ShapeByColorKey(const QImage& content, qreal ratio, bool now);
     void MouseDown(QMouseEvent* event);
     // The client area's colour and what OnPaint draws, into a picture of
     // device pixels at that ratio.
