@@ -3,7 +3,10 @@
 # is drawn at that resolution: in the text, many 2x2 blocks of device pixels
 # are not of one colour, where a picture drawn at 100 % and enlarged has none.
 # The outline is whole device pixels, also at 150 %. The lock button's
-# see-through colour is cut out exactly at 200 %.
+# see-through colour is cut out exactly at 200 %. The same at 200 % where the
+# desktop says it through XSETTINGS (Xfce's real settings daemon: its window
+# scaling, its DPI) or Plasma's saved settings, and the user's QT_SCALE_FACTOR
+# over them.
 source "$(dirname "$0")/lib.sh"
 
 E2E_SCREEN=2048x1536 e2e_start_display
@@ -34,9 +37,9 @@ detail_share() {
 }
 
 # check_scaled WHAT RATIO: both notes at RATIO times their stored place and
-# size, their outlines RATIO device pixels wide, and their text finer than
-# 2x2 blocks (at least a fifth of the inked blocks uneven; Qt's own widgets
-# show about half).
+# size, their outlines RATIO device pixels wide, and above 100 % their text
+# finer than 2x2 blocks (at least a fifth of the inked blocks uneven; Qt's own
+# widgets show about half).
 check_scaled() {
   local what=$1 r=$2 y id g share
   for y in 100 200; do
@@ -48,6 +51,8 @@ check_scaled() {
     [ -n "$id" ] || fail "$what: no note window at $((100 * r)),$((y * r)) $((200 * r))x$((36 * r)): $(for w in $(e2e_windows FormHusen); do e2e_geometry "$w"; done | tr '\n' ';')"
     e2e_expect "$what: the outline of the note at $y" \
       outline_problems $((100 * r)) $((y * r)) $((200 * r)) $((36 * r)) "$r" "$r" "$r" "$r"
+    # (At 100 % there is no finer detail to look for.)
+    [ "$r" -gt 1 ] || { note "$what, note at $y: at 100 %"; continue; }
     share=$(detail_share $((100 * r + 10)) $((y * r + 10)) 140 52)
     [ "$share" != none ] || fail "$what: no text in the note at $y"
     [ "$share" -ge 20 ] || fail "$what: only $share % of the text's 2x2 blocks are uneven in the note at $y"
@@ -114,4 +119,44 @@ note "at 150 %: notes of 300x54 device pixels, outlines of whole pixels"
 [ -n "${E2E_SHOT:-}" ] && import -window root "${E2E_SHOT%.png}-scale1.5.png"
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
+
+# --- The desktop's scale said another way than Xft.dpi. (The program tells
+# what it chose with WRENPAD_DEBUG_SCALE: shown when a check fails.)
+export WRENPAD_DEBUG_SCALE=1
+xrdb -nocpp -remove </dev/null
+# run_scaled WHAT RATIO: the program started (with the environment its caller
+# gives), both notes checked at RATIO, a screenshot, the program ended.
+run_scaled() {
+  e2e_start_program
+  e2e_wait_for "the two stored notes" two_notes
+  check_scaled "$1" "$2"
+  [ -n "${E2E_SHOT:-}" ] && import -window root "${E2E_SHOT%.png}-$3.png"
+  kill "$WRENPAD_PID"
+  e2e_wait_exit || fail "the program ended with status $?"
+}
+
+# Xfce's "Window Scaling 2x": its settings daemon publishes
+# Gdk/WindowScalingFactor 2 in XSETTINGS and leaves Xft.dpi alone.
+e2e_start_xsettings Gdk/WindowScalingFactor=2
+run_scaled "Xfce's window scaling 2x (XSETTINGS)" 2 xfce-window-scaling
+# The user's own QT_SCALE_FACTOR wins over it.
+QT_SCALE_FACTOR=1 run_scaled "QT_SCALE_FACTOR=1 beside Xfce's 2x" 1 user-over-xsettings
+e2e_stop_xsettings
+
+# Xfce's custom DPI of 192 alone (XSETTINGS Xft/DPI, and Xft.dpi as the daemon writes it).
+e2e_start_xsettings Xft/DPI=192
+run_scaled "Xfce's DPI 192 (XSETTINGS)" 2 xfce-dpi
+e2e_stop_xsettings
+
+# Plasma on X11, the program started outside the environment that Plasma's
+# start gives the session (no QT_SCREEN_SCALE_FACTORS): its saved display
+# scale (Xvfb's one screen is called "screen"), and its forced font DPI alone.
+mkdir -p "$E2E_TMP/kde"
+printf '[KScreen]\nScaleFactor=2\nScreenScaleFactors=screen=2;\n' >"$E2E_TMP/kde/kdeglobals"
+XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 XDG_CONFIG_HOME="$E2E_TMP/kde" \
+  run_scaled "Plasma's display scale (kdeglobals)" 2 plasma-kdeglobals
+rm "$E2E_TMP/kde/kdeglobals"
+printf '[General]\nforceFontDPI=192\n' >"$E2E_TMP/kde/kcmfonts"
+XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 XDG_CONFIG_HOME="$E2E_TMP/kde" \
+  run_scaled "Plasma's forced font DPI (kcmfonts)" 2 plasma-kcmfonts
 e2e_pass

@@ -571,3 +571,65 @@ e2e_held_locks() {
   done
   return 0
 }
+
+# --- A desktop's XSETTINGS manager
+# e2e_start_xsettings GROUP/NAME=VALUE...: the real settings daemon of Xfce
+# (xfsettingsd, with its settings store xfconfd on a session bus of its own,
+# which the program does not see) publishing the given integer settings in
+# Xfce's units (Gdk/WindowScalingFactor=2; Xft/DPI=192, whole dots per inch)
+# beside its defaults, one setting per group. Waits until they are published.
+# The daemon also writes Xft.* X resources (Xft.dpi when Xft/DPI is given).
+E2E_XSETTINGS_PIDS=()
+e2e_start_xsettings() {
+  e2e_require xfsettingsd xfconf-query dbus-daemon
+  local dir="$E2E_TMP/xsettings-config" a name value names=()
+  mkdir -p "$dir/xfce4/xfconf/xfce-perchannel-xml"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<channel name="xsettings" version="1.0">'
+    for a in "$@"; do
+      name=${a%%=*}; value=${a#*=}; names+=("$name")
+      echo "  <property name=\"${name%%/*}\" type=\"empty\"><property name=\"${name#*/}\" type=\"int\" value=\"$value\"/></property>"
+    done
+    echo '</channel>'
+  } >"$dir/xfce4/xfconf/xfce-perchannel-xml/xsettings.xml"
+  rm -f "$E2E_TMP/xsettings-bus.address"
+  # xfconfd, started by the bus when xfsettingsd asks for it, reads the
+  # settings from the bus's XDG_CONFIG_HOME.
+  XDG_CONFIG_HOME=$dir dbus-daemon --session --nofork --nopidfile --print-address=3 \
+    3>"$E2E_TMP/xsettings-bus.address" >"$E2E_TMP/xsettings-bus.log" 2>&1 &
+  E2E_XSETTINGS_PIDS=($!)
+  e2e_wait_started "the settings daemon's session bus" "$E2E_TMP/xsettings-bus.log" test -s "$E2E_TMP/xsettings-bus.address"
+  XDG_CONFIG_HOME=$dir DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/xsettings-bus.address") \
+    xfsettingsd --no-daemon --replace --disable-wm-check >"$E2E_TMP/xfsettingsd.log" 2>&1 &
+  E2E_XSETTINGS_PIDS+=($!)
+  E2E_PIDS+=("${E2E_XSETTINGS_PIDS[@]}")
+  e2e_wait_started "the XSETTINGS manager (xfsettingsd) with ${names[*]}" "$E2E_TMP/xfsettingsd.log" \
+    e2e_xsettings_published "${names[@]}"
+}
+# Whether some window's XSETTINGS (the manager keeps them on the window that
+# owns its selection) name every one of the given settings.
+e2e_xsettings_published() {
+  local text name
+  text=$(e2e_xsettings_text)
+  for name in "$@"; do [[ $text == *"$name"* ]] || return 1; done
+}
+# The printable text of every _XSETTINGS_SETTINGS property on the display.
+e2e_xsettings_text() {
+  local w
+  for w in $(e2e_tree | awk '$1 ~ /^0x/ {print $1}'); do
+    xprop -id "$w" _XSETTINGS_SETTINGS 2>/dev/null | sed -n 's/^_XSETTINGS_SETTINGS([^)]*) = //p' |
+      perl -ne 'print map { my $c = hex; $c >= 32 && $c < 127 ? chr($c) : " " } split /,\s*/'
+  done
+}
+# Ends the settings daemon and its bus, waits until no settings are published,
+# and removes the X resources it wrote.
+e2e_stop_xsettings() {
+  local pid
+  for pid in "${E2E_XSETTINGS_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_XSETTINGS_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  E2E_XSETTINGS_PIDS=()
+  e2e_wait_for "the XSETTINGS to go" e2e_no_xsettings
+  xrdb -nocpp -remove </dev/null
+}
+e2e_no_xsettings() { [ -z "$(e2e_xsettings_text | tr -d ' ')" ]; }
