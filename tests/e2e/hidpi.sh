@@ -155,6 +155,9 @@ mkdir -p "$E2E_TMP/kde"
 printf '[KScreen]\nScaleFactor=2\nScreenScaleFactors=screen=2;\n' >"$E2E_TMP/kde/kdeglobals"
 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 XDG_CONFIG_HOME="$E2E_TMP/kde" \
   run_scaled "Plasma's display scale (kdeglobals)" 2 plasma-kdeglobals
+# The user's own QT_SCREEN_SCALE_FACTORS wins over it.
+QT_SCREEN_SCALE_FACTORS="screen=1;" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 XDG_CONFIG_HOME="$E2E_TMP/kde" \
+  run_scaled "QT_SCREEN_SCALE_FACTORS=screen=1 beside Plasma's 2x" 1 user-over-kdeglobals
 rm "$E2E_TMP/kde/kdeglobals"
 printf '[General]\nforceFontDPI=192\n' >"$E2E_TMP/kde/kcmfonts"
 XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=x11 XDG_CONFIG_HOME="$E2E_TMP/kde" \
