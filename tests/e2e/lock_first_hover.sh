@@ -78,16 +78,17 @@ for scale in 1 2; do
   set -- $(e2e_geometry "$E2E_LOCK_ID")
   [ "$3 $4" = "$((24 * scale)) $((24 * scale))" ] || fail "the lock button is $3x$4 at ${scale}00 %"
   # Shots while the tools stand: the first at once, then for a second.
+  # (Uncompressed shots: PNG's compression is most of the time a shot takes.)
   for i in 1 2 3 4 5 6; do
-    import -window root "$E2E_TMP/first-$scale-$i.png"
-    n=$(magenta_pixels "$E2E_TMP/first-$scale-$i.png")
+    import -window root "$E2E_TMP/first-$scale-$i.miff"
+    n=$(magenta_pixels "$E2E_TMP/first-$scale-$i.miff")
     if [ "$n" != 0 ]; then
-      [ -n "${E2E_SHOT:-}" ] && cp "$E2E_TMP/first-$scale-$i.png" "${E2E_SHOT%.png}-$variant-fault-${scale}x.png"
+      [ -n "${E2E_SHOT:-}" ] && convert "$E2E_TMP/first-$scale-$i.miff" "${E2E_SHOT%.png}-$variant-fault-${scale}x.png"
       fail "at ${scale}00 %, shot $i of the first hover shows $n magenta pixels"
     fi
     sleep 0.2
   done
-  [ -n "${E2E_SHOT:-}" ] && cp "$E2E_TMP/first-$scale-1.png" "${E2E_SHOT%.png}-$variant-${scale}x.png"
+  [ -n "${E2E_SHOT:-}" ] && convert "$E2E_TMP/first-$scale-1.miff" "${E2E_SHOT%.png}-$variant-${scale}x.png"
   note "$variant, ${scale}00 %: the first hover's tools show no magenta pixel in 6 shots over a second"
   order=$(shape_before_map "$E2E_LOCK_ID")
   [ "$order" = "shape first" ] || fail "at ${scale}00 %, the lock button's window was ${order:-never shaped or mapped}"
