@@ -53,26 +53,40 @@ bool ValidScreenFactors(const QByteArray& list) {
 
 } // namespace
 
+double QtOwnScale(const DesktopScaleInputs& in) {
+    // Qt takes the manager's Xft/DPI over the resource, in whole dots per
+    // inch (rounded toward zero); a DPI of 0 or less is no DPI: 96.
+    if (in.xsettings && in.xftDpi) {
+        const int dpi = *in.xftDpi / 1024;
+        return dpi > 0 ? dpi / 96.0 : 1.0;
+    }
+    return in.resourceDpi ? *in.resourceDpi / 96.0 : 1.0;
+}
+
 DesktopScaleChoice ChooseDesktopScale(const DesktopScaleInputs& in) {
     DesktopScaleChoice choice;
-    // What Qt makes of Xft.dpi by itself, when nothing else is set.
-    const double resourceScale = in.resourceDpi ? *in.resourceDpi / 96.0 : 1.0;
-    choice.scale = resourceScale;
-    choice.source = in.resourceDpi ? QStringLiteral("Xft.dpi %1").arg(*in.resourceDpi)
-                                   : QStringLiteral("no scale set");
+    const double qtOwn = QtOwnScale(in);
 
     // 1. The user's variables: Qt carries them out as it always does.
-    if (!in.qtScaleFactor.isNull() || !in.qtScreenScaleFactors.isNull() ||
-        in.qtEnableHighDpiScaling.trimmed() == "0") {
+    const bool scalingOff = in.qtEnableHighDpiScaling.trimmed() == "0";
+    if (!in.qtScaleFactor.isNull() || !in.qtScreenScaleFactors.isNull() || scalingOff) {
         choice.source = QStringLiteral("the user's Qt variables");
         bool ok = false;
         const double factor = in.qtScaleFactor.toDouble(&ok);
-        if (in.qtEnableHighDpiScaling.trimmed() == "0")
-            choice.scale = ok ? factor : 1.0;
-        else if (ok)
-            choice.scale = resourceScale * factor;
+        choice.scale = (scalingOff ? 1.0 : qtOwn) * (ok ? factor : 1.0);
         return choice;
     }
+
+    // The scale the desktop says, by the order in desktopscale.h; Qt is then
+    // told what it would not do by itself.
+    const auto decide = [&](double scale, QString source) {
+        choice.scale = scale;
+        choice.source = std::move(source);
+        // Qt multiplies its own scale by QT_SCALE_FACTOR.
+        if (std::abs(scale - qtOwn) > 1e-9)
+            choice.qtScaleFactor = Number(scale / qtOwn);
+        return choice;
+    };
 
     // 2. XSETTINGS.
     if (in.xsettings) {
@@ -93,14 +107,8 @@ DesktopScaleChoice ChooseDesktopScale(const DesktopScaleInputs& in) {
             textDpi = XSettingsDpi(in.xftDpi, "Xft/DPI", choice.problems);
         if (windowScale || textDpi) {
             const double scale = windowScale.value_or(1) * textDpi.value_or(96) / 96;
-            if (Usable(scale)) {
-                choice.scale = scale;
-                choice.source = QStringLiteral("the desktop's XSETTINGS");
-                // Qt multiplies Xft.dpi's scale by QT_SCALE_FACTOR.
-                if (std::abs(scale - resourceScale) > 1e-9)
-                    choice.qtScaleFactor = Number(scale / resourceScale);
-                return choice;
-            }
+            if (Usable(scale))
+                return decide(scale, QStringLiteral("the desktop's XSETTINGS"));
             choice.problems << QStringLiteral("the desktop's XSETTINGS make a scale of %1, which "
                                               "is no usable scale; ignored")
                                    .arg(scale);
@@ -110,9 +118,10 @@ DesktopScaleChoice ChooseDesktopScale(const DesktopScaleInputs& in) {
     // 3. Plasma's display scale, saved for its next login.
     if (in.plasmaX11 && !in.kdeScreenScaleFactors.isEmpty()) {
         if (ValidScreenFactors(in.kdeScreenScaleFactors)) {
+            // Qt gives each screen named there its factor instead of its own
+            // scale; the first one is logged.
             choice.qtScreenScaleFactors = in.kdeScreenScaleFactors;
             choice.source = QStringLiteral("Plasma's display scale (kdeglobals)");
-            // Qt gives each named screen its factor; the first one tells.
             const QByteArray first = in.kdeScreenScaleFactors.split(';').constFirst();
             choice.scale = first.mid(first.lastIndexOf('=') + 1).toDouble();
             return choice;
@@ -122,23 +131,33 @@ DesktopScaleChoice ChooseDesktopScale(const DesktopScaleInputs& in) {
                                .arg(QString::fromUtf8(in.kdeScreenScaleFactors));
     }
 
-    // 4. Xft.dpi.
-    if (in.resourceDpi)
-        return choice;
+    // 4. Xft.dpi (which Qt follows by itself unless a manager's Xft/DPI stands in its way).
+    if (in.resourceDpi) {
+        if (Usable(*in.resourceDpi / 96.0))
+            return decide(*in.resourceDpi / 96.0,
+                          QStringLiteral("Xft.dpi %1").arg(*in.resourceDpi));
+        choice.problems << QStringLiteral("the X resource Xft.dpi: %1 is no usable scale; ignored")
+                               .arg(*in.resourceDpi);
+    }
 
     // 5. Plasma's forced font DPI, where no Xft.dpi stands for it.
     if (in.plasmaX11 && in.kdeForceFontDpi && *in.kdeForceFontDpi != 0) {
         const double scale = *in.kdeForceFontDpi / 96.0;
-        if (Usable(scale)) {
-            choice.scale = scale;
-            choice.qtScaleFactor = Number(scale);
-            choice.source = QStringLiteral("Plasma's font DPI (kcmfonts)");
-            return choice;
-        }
+        if (Usable(scale))
+            return decide(scale, QStringLiteral("Plasma's font DPI (kcmfonts)"));
         choice.problems << QStringLiteral("kcmfonts: [General] forceFontDPI=%1 is no usable "
                                           "scale; ignored")
                                .arg(*in.kdeForceFontDpi);
     }
+
+    // 6. Nothing else: what Qt makes of the manager's DPI, or 100 %.
+    choice.scale = qtOwn;
+    if (in.xsettings && in.xftDpi)
+        choice.source = QStringLiteral("the desktop's XSETTINGS Xft/DPI, as Qt reads it");
+    else if (in.resourceDpi)
+        choice.source = QStringLiteral("Xft.dpi %1, as Qt reads it").arg(*in.resourceDpi);
+    else
+        choice.source = QStringLiteral("no scale set");
     return choice;
 }
 

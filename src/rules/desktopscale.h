@@ -1,11 +1,12 @@
 #pragma once
 // How large the program draws, from what the desktop and the user say.
 //
-// Qt on X11 follows two of them by itself: the `Xft.dpi` X resource (192 is
-// 200 %) and the user's QT_SCALE_FACTOR (which multiplies it) and
-// QT_SCREEN_SCALE_FACTORS (which replaces it for the screens it names). The
-// desktops that say their scale another way are followed here, by setting
-// Qt's variables before Qt starts. Highest first:
+// Qt on X11 follows some of them by itself: the text DPI (the XSETTINGS
+// manager's Xft/DPI, else the `Xft.dpi` X resource; 192 is 200 %), the
+// user's QT_SCALE_FACTOR (which multiplies it) and QT_SCREEN_SCALE_FACTORS
+// (which replaces it for the screens it names). The rest is followed here, by
+// setting Qt's variables before Qt starts: QT_SCALE_FACTOR makes up the
+// difference between the scale chosen and Qt's own. Highest first:
 //
 //  1. The user's own Qt variables (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS,
 //     QT_ENABLE_HIGHDPI_SCALING=0): the program adds nothing, and Qt does what
@@ -20,10 +21,10 @@
 //  3. Plasma's saved display scale (kdeglobals [KScreen] ScreenScaleFactors),
 //     on a Plasma X11 session whose environment lacks what Plasma's start puts
 //     there (a program started from outside the session's environment).
-//  4. `Xft.dpi`, which Qt follows by itself.
+//  4. `Xft.dpi`.
 //  5. Plasma's forced font DPI (kcmfonts [General] forceFontDPI), which
 //     Plasma turns into `Xft.dpi` at login, where no `Xft.dpi` is set.
-//  6. 100 %.
+//  6. What Qt makes of the manager's Xft/DPI by itself, or 100 %.
 
 #include <QByteArray>
 #include <QString>
@@ -55,6 +56,11 @@ struct DesktopScaleChoice {
 };
 
 DesktopScaleChoice ChooseDesktopScale(const DesktopScaleInputs& in);
+
+// The scale Qt 6 on X11 takes by itself (before QT_SCALE_FACTOR multiplies
+// it): the manager's Xft/DPI where one publishes it (it wins over the
+// resource, and Qt follows its changes while it runs), else Xft.dpi, over 96.
+double QtOwnScale(const DesktopScaleInputs& in);
 
 // `Xft.dpi` from the text of the RESOURCE_MANAGER property, read as Qt reads
 // it: a line "Xft.dpi:" and a whole number above 0; the last one counts.

@@ -124,10 +124,13 @@ e2e_wait_exit || fail "Exit ended the program with status $?"
 # what it chose with WRENPAD_DEBUG_SCALE: shown when a check fails.)
 export WRENPAD_DEBUG_SCALE=1
 xrdb -nocpp -remove </dev/null
-# run_scaled WHAT RATIO: the program started (with the environment its caller
-# gives), both notes checked at RATIO, a screenshot, the program ended.
+# run_scaled WHAT RATIO SHOT: the program started (with the environment its
+# caller gives), both notes checked at RATIO, a screenshot, the program ended.
+# (The tray host, a GTK 2 program, follows the desktop's settings too: under
+# GNOME's it gives the icon a 88x22 place, which the tests' search for the
+# icon does not expect; the notes are what is checked here.)
 run_scaled() {
-  e2e_start_program
+  E2E_WAIT_FOR_TRAY=0 e2e_start_program
   e2e_wait_for "the two stored notes" two_notes
   check_scaled "$1" "$2"
   [ -n "${E2E_SHOT:-}" ] && import -window root "${E2E_SHOT%.png}-$3.png"
@@ -146,6 +149,21 @@ e2e_stop_xsettings
 # Xfce's custom DPI of 192 alone (XSETTINGS Xft/DPI, and Xft.dpi as the daemon writes it).
 e2e_start_xsettings Xft/DPI=192
 run_scaled "Xfce's DPI 192 (XSETTINGS)" 2 xfce-dpi
+e2e_stop_xsettings
+
+# GNOME at 200 % on X11 publishes the window scale 2 and both text DPIs:
+# Gdk/UnscaledDPI 96, Xft/DPI 192 (already scaled). xsettingsd publishes the
+# same as a real XSETTINGS manager, without the Xft.dpi resource that GNOME
+# also sets: 200 %, not 400 %.
+e2e_require xsettingsd
+printf 'Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI %d\nXft/DPI %d\n' $((96 * 1024)) $((192 * 1024)) \
+  >"$E2E_TMP/xsettingsd.conf"
+xsettingsd -c "$E2E_TMP/xsettingsd.conf" >"$E2E_TMP/xsettingsd.log" 2>&1 &
+E2E_XSETTINGS_PIDS=($!)
+E2E_PIDS+=($!)
+e2e_wait_started "the XSETTINGS manager (xsettingsd)" "$E2E_TMP/xsettingsd.log" \
+  e2e_xsettings_published Gdk/WindowScalingFactor Gdk/UnscaledDPI Xft/DPI
+run_scaled "GNOME's 200 % (XSETTINGS from xsettingsd)" 2 gnome-xsettings
 e2e_stop_xsettings
 
 # Plasma on X11, the program started outside the environment that Plasma's

@@ -9,7 +9,8 @@
 // - every setting read has the name and value that a plain re-reading of
 //   the same bytes from the setting's start finds;
 // - the scale chosen from the integers read is 100 % or a usable scale
-//   (0.5 to 8), and QT_SCALE_FACTOR, when set, times Xft.dpi's scale is it.
+//   (0.5 to 8), and QT_SCALE_FACTOR, when set, times the scale Qt takes by
+//   itself is it; unset, Qt's own is it.
 
 #include "desktopscale.h"
 #include "fuzzcheck.h"
@@ -76,17 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             in.resourceDpi = resource;
     }
     const DesktopScaleChoice choice = ChooseDesktopScale(in);
-    const double resourceScale = in.resourceDpi ? *in.resourceDpi / 96.0 : 1.0;
+    const double qtOwn = QtOwnScale(in);
     if (!choice.qtScaleFactor.isNull()) {
         bool ok = false;
         const double factor = choice.qtScaleFactor.toDouble(&ok);
         FUZZ_CHECK(ok && factor > 0, QString::fromLatin1(choice.qtScaleFactor));
-        FUZZ_CHECK(std::abs(factor * resourceScale - choice.scale) <= 1e-5 * choice.scale,
+        FUZZ_CHECK(std::abs(factor * qtOwn - choice.scale) <= 1e-5 * choice.scale,
                    QString::fromLatin1(choice.qtScaleFactor));
         FUZZ_CHECK(choice.scale >= 0.5 && choice.scale <= 8, QString::number(choice.scale));
     } else {
-        FUZZ_CHECK(std::abs(choice.scale - resourceScale) <= 1e-9 * resourceScale,
-                   QString::number(choice.scale));
+        FUZZ_CHECK(std::abs(choice.scale - qtOwn) <= 1e-9 * qtOwn, QString::number(choice.scale));
     }
     return 0;
 }

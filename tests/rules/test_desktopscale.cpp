@@ -231,7 +231,7 @@ private slots:
     // Which says the scale, and what the program sets for Qt.
     void choice_data() {
         QTest::addColumn<QByteArray>("inputs");        // words: see Inputs()
-        QTest::addColumn<QByteArray>("scaleFactor");   // QT_SCALE_FACTOR set; "-": none
+        QTest::addColumn<QByteArray>("scaleFactor");   // QT_SCALE_FACTOR set; "-": none; "*": any
         QTest::addColumn<QByteArray>("screenFactors"); // QT_SCREEN_SCALE_FACTORS set; "-": none
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("source");
@@ -246,8 +246,8 @@ private slots:
             << QByteArray("R192 X W2 U98304 D196608") << QByteArray("-") << QByteArray("-") << 2.0
             << "XSETTINGS"
             << "";
-        QTest::newRow("GNOME at 200 % without the resource")
-            << QByteArray("X W2 U98304 D196608") << QByteArray("2") << QByteArray("-") << 2.0
+        QTest::newRow("GNOME at 200 % without the resource: Qt takes Xft/DPI")
+            << QByteArray("X W2 U98304 D196608") << QByteArray("-") << QByteArray("-") << 2.0
             << "XSETTINGS"
             << "";
         QTest::newRow("Xfce 2x: the window scale beside Xft.dpi 96")
@@ -260,15 +260,15 @@ private slots:
             << QByteArray("R120 X W2 D122880") << QByteArray("2") << QByteArray("-") << 2.5
             << "XSETTINGS"
             << "";
-        QTest::newRow("Xfce's DPI alone")
-            << QByteArray("X D196608") << QByteArray("2") << QByteArray("-") << 2.0 << "XSETTINGS"
+        QTest::newRow("Xfce's DPI alone: Qt takes it")
+            << QByteArray("X D196608") << QByteArray("-") << QByteArray("-") << 2.0 << "XSETTINGS"
             << "";
         QTest::newRow("Xfce's DPI and the same Xft.dpi")
             << QByteArray("R192 X D196608") << QByteArray("-") << QByteArray("-") << 2.0
             << "XSETTINGS"
             << "";
-        QTest::newRow("XSETTINGS over a stale Xft.dpi")
-            << QByteArray("R192 X D98304") << QByteArray("0.5") << QByteArray("-") << 1.0
+        QTest::newRow("XSETTINGS over a stale Xft.dpi, as in Qt")
+            << QByteArray("R192 X D98304") << QByteArray("-") << QByteArray("-") << 1.0
             << "XSETTINGS"
             << "";
         QTest::newRow("a default DPI of -1 is 96")
@@ -280,12 +280,24 @@ private slots:
         QTest::newRow("a window scale of 0 is refused")
             << QByteArray("R144 X W0") << QByteArray("-") << QByteArray("-") << 1.5 << "Xft.dpi 144"
             << "Gdk/WindowScalingFactor = 0";
-        QTest::newRow("a huge DPI is refused") << QByteArray("X W2 D999999999") << QByteArray("2")
+        QTest::newRow("a huge DPI is refused") << QByteArray("X W2 D999999999") << QByteArray("*")
                                                << QByteArray("-") << 2.0 << "XSETTINGS"
                                                << "Xft/DPI = 999999999";
-        QTest::newRow("a product too large is refused")
-            << QByteArray("X W8 D196608") << QByteArray("-") << QByteArray("-") << 1.0 << "no scale"
+        QTest::newRow("a product too large is refused: Qt's own reading stays")
+            << QByteArray("X W8 D196608") << QByteArray("-") << QByteArray("-") << 2.0 << "Xft/DPI"
             << "a scale of 16";
+        QTest::newRow("an Xft.dpi of 10000 is named")
+            << QByteArray("R10000") << QByteArray("-") << QByteArray("-") << 10000 / 96.0
+            << "Xft.dpi 10000, as Qt reads it"
+            << "Xft.dpi: 10000";
+        QTest::newRow("Xft.dpi where the manager's Xft/DPI is the default (-1), 96 to Qt")
+            << QByteArray("R192 X D-1") << QByteArray("2") << QByteArray("-") << 2.0
+            << "Xft.dpi 192"
+            << "";
+        QTest::newRow("the user's QT_SCALE_FACTOR multiplies Qt's reading of Xft/DPI")
+            << QByteArray("Q1.5 R96 X D196608") << QByteArray("-") << QByteArray("-") << 3.0
+            << "user"
+            << "";
         QTest::newRow("the user's QT_SCALE_FACTOR over XSETTINGS")
             << QByteArray("Q1.5 X W2") << QByteArray("-") << QByteArray("-") << 1.5 << "user"
             << "";
@@ -311,8 +323,8 @@ private slots:
             << "no scale"
             << "";
         QTest::newRow("XSETTINGS over Plasma's files")
-            << QByteArray("X D144384 K KeDP-1=2;") << QByteArray("1.46875") << QByteArray("-")
-            << 1.46875 << "XSETTINGS"
+            << QByteArray("X D144384 K KeDP-1=2;") << QByteArray("-") << QByteArray("-") << 1.46875
+            << "XSETTINGS"
             << "";
         QTest::newRow("a bad list of Plasma's is refused")
             << QByteArray("R144 K Kfoo;") << QByteArray("-") << QByteArray("-") << 1.5 << "Xft.dpi"
@@ -341,7 +353,13 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, problem);
         const DesktopScaleChoice c = ChooseDesktopScale(Inputs(inputs));
-        QCOMPARE(c.qtScaleFactor.isNull() ? QByteArray("-") : c.qtScaleFactor, scaleFactor);
+        if (scaleFactor != "*")
+            QCOMPARE(c.qtScaleFactor.isNull() ? QByteArray("-") : c.qtScaleFactor, scaleFactor);
+        // What Qt makes of the DPI by itself, times QT_SCALE_FACTOR, is the scale.
+        const double factor = c.qtScaleFactor.isNull() ? 1.0 : c.qtScaleFactor.toDouble();
+        if (c.qtScreenScaleFactors.isNull() && !c.source.contains(u"user"))
+            QVERIFY2(std::abs(QtOwnScale(Inputs(inputs)) * factor - c.scale) < 1e-6 * c.scale,
+                     qPrintable(QString::number(factor)));
         QCOMPARE(c.qtScreenScaleFactors.isNull() ? QByteArray("-") : c.qtScreenScaleFactors,
                  screenFactors);
         QCOMPARE(c.scale, scale);
@@ -352,31 +370,37 @@ private slots:
             QVERIFY2(c.problems.join(u'\n').contains(problem), qPrintable(c.problems.join(u'\n')));
     }
 
-    // Qt applies QT_SCALE_FACTOR on top of Xft.dpi's scale: the product is the scale.
-    void factorTimesXftDpi_data() {
-        QTest::addColumn<int>("resource");
+    // Qt's own reading of the DPI (the manager's Xft/DPI over the resource),
+    // times QT_SCALE_FACTOR, is the scale chosen, whatever the two say.
+    void factorTimesQtsOwn_data() {
+        QTest::addColumn<int>("resource"); // 0: none
         QTest::addColumn<int>("window");
-        QTest::addColumn<int>("dpi");
-        for (int r : {96, 120, 144, 168, 192})
+        QTest::addColumn<int>("dpi"); // Xft/DPI; 0: none
+        for (int r : {0, 96, 120, 192})
             for (int w : {1, 2, 3})
-                for (int d : {96, 120, 144, 192})
-                    if (w * d <= 96 * 8)
-                        QTest::addRow("Xft.dpi %d, window scale %d, text %d dpi", r, w, d)
+                for (int d : {0, 96, 120, 144, 192})
+                    if (w * std::max(d, 96) <= 96 * 8)
+                        QTest::addRow("Xft.dpi %d, window scale %d, Xft/DPI %d", r, w, d)
                             << r << w << d;
     }
-    void factorTimesXftDpi() {
+    void factorTimesQtsOwn() {
         QFETCH(int, resource);
         QFETCH(int, window);
         QFETCH(int, dpi);
         DesktopScaleInputs in;
-        in.resourceDpi = resource;
+        if (resource)
+            in.resourceDpi = resource;
         in.xsettings = true;
         in.windowScalingFactor = window;
-        in.xftDpi = dpi * 1024;
+        if (dpi)
+            in.xftDpi = dpi * 1024;
         const DesktopScaleChoice c = ChooseDesktopScale(in);
-        const double qt =
-            resource / 96.0 * (c.qtScaleFactor.isNull() ? 1.0 : c.qtScaleFactor.toDouble());
-        QVERIFY2(std::abs(qt - window * dpi / 96.0) < 1e-5, qPrintable(QString::number(qt)));
+        const double qt = (dpi ? dpi : resource ? resource : 96) / 96.0;
+        QCOMPARE(QtOwnScale(in), qt);
+        const double factor = c.qtScaleFactor.isNull() ? 1.0 : c.qtScaleFactor.toDouble();
+        const double expected = window * (dpi ? dpi : 96) / 96.0;
+        QVERIFY2(std::abs(qt * factor - expected) < 1e-5, qPrintable(QString::number(qt * factor)));
+        QCOMPARE(c.scale, expected);
     }
 
 private:
