@@ -27,7 +27,6 @@ packages=(
   # tests (xfwm4 with xfce4-panel, KWin on X11, mutter on X11)
   xfwm4 xfce4-panel kwin-x11 mutter
   # tests only: a desktop's real XSETTINGS manager (Xfce's, with its settings
-  # tests only: a desktop's real XSETTINGS manager (Xfce's, with its settings
   # store) and a small one for any settings, and a recorder of the X requests
   # a window gets
   xfce4-settings xfconf xsettingsd xtrace
