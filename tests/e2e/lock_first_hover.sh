@@ -6,20 +6,16 @@
 # window manager or compositor that takes the shape as a window is mapped
 # (GNOME's on Wayland did) would otherwise show a magenta square around the
 # button until the window is mapped again.
-# Usage: lock_first_hover.sh [mutter]: under openbox with xcompmgr, 200 % by
-# QT_SCALE_FACTOR; or under mutter (GNOME's window manager, which composites
-# itself), 200 % by Xft.dpi 192 as GNOME sets it.
+# Under the window manager E2E_WM (lib.sh): mutter composites by itself and
+# is at 200 % by Xft.dpi 192, as GNOME sets it; the others run with xcompmgr
+# and are at 200 % by QT_SCALE_FACTOR.
 source "$(dirname "$0")/lib.sh"
 
-variant=${1:-openbox}
 e2e_require xtrace
+variant=${E2E_WM:-openbox}
 if [ "$variant" = mutter ]; then
-  e2e_require mutter dbus-daemon xrdb
-  e2e_start_display --no-wm
-  e2e_start_session_bus
-  mutter --x11 --replace --sm-disable >"$E2E_TMP/mutter.log" 2>&1 &
-  E2E_PIDS+=($!)
-  e2e_wait_started "the window manager (mutter)" "$E2E_TMP/mutter.log" e2e_wm_running
+  e2e_require xrdb
+  e2e_start_display
 else
   e2e_start_display --compositor
 fi
