@@ -1,5 +1,7 @@
 #include "onscreen.h"
 
+#include "freeplace.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -16,6 +18,43 @@ int64_t Inside(int64_t start, int64_t length, int64_t areaStart, int64_t areaLen
     if (length >= areaLength)
         return areaStart;
     return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+// Beyond this many rescued notes on one screen, the search for the nearest
+// free place, made for every note rescued, would keep the user waiting as
+// the screens change: a cascade serves.
+constexpr int MaxBesideSearch = 150;
+
+// The place for a note rescued to `rect` that lies on none of `others`.
+QPoint ClearOfOthers(const QRect& rect, const QList<QRect>& others, const QList<QRect>& screens) {
+    QList<QRect> near;
+    bool overlaps = false;
+    const QRect* area = nullptr;
+    for (const QRect& screen : screens)
+        if (!screen.isEmpty() && screen.contains(rect)) {
+            area = &screen;
+            break;
+        }
+    // A note larger than every screen: it is aligned with the edges as it is.
+    if (!area)
+        return rect.topLeft();
+    for (const QRect& other : others) {
+        overlaps = overlaps || other.intersects(rect);
+        if (other.intersects(*area))
+            near << other;
+    }
+    if (!overlaps)
+        return rect.topLeft();
+    const QRect corners(area->x(), area->y(), area->width() - rect.width() + 1,
+                        area->height() - rect.height() + 1);
+    if (near.size() <= MaxBesideSearch)
+        if (auto beside = NearestFreePlace(corners, rect.size(), near, NoteGap, rect.topLeft()))
+            return *beside;
+    QList<QPoint> taken;
+    taken.reserve(near.size());
+    for (const QRect& other : near)
+        taken << other.topLeft();
+    return CascadePlace(corners, taken).value_or(rect.topLeft());
 }
 } // namespace
 
@@ -70,4 +109,34 @@ std::optional<QPoint> PlaceToShow(QPoint stored, QPoint shown, QSize size,
     if (!place) // no screen at all: nowhere better to go
         return std::nullopt;
     return *place == shown ? std::nullopt : place;
+}
+
+std::vector<std::optional<QPoint>> PlacesToShow(const std::vector<TNoteToShow>& notes,
+                                                const QList<QRect>& rescued,
+                                                const QList<QRect>& screens) {
+    std::vector<std::optional<QPoint>> places;
+    places.reserve(notes.size());
+    QList<QRect> others = rescued;
+    // First every note as it would go alone; the ones that stay rescued are
+    // in the way of those rescued now, wherever they come in the sweep.
+    std::vector<bool> rescuedNow(notes.size(), false);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const TNoteToShow& note = notes[i];
+        places.push_back(PlaceToShow(note.Stored, note.Shown, note.Size, screens));
+        const QPoint at = places.back().value_or(note.Shown);
+        if (at == note.Stored)
+            continue;
+        if (places.back())
+            rescuedNow[i] = true;
+        else
+            others << QRect(at, note.Size);
+    }
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (!rescuedNow[i])
+            continue;
+        const QPoint at = ClearOfOthers(QRect(*places[i], notes[i].Size), others, screens);
+        places[i] = at == notes[i].Shown ? std::nullopt : std::optional<QPoint>(at);
+        others << QRect(at, notes[i].Size);
+    }
+    return places;
 }
