@@ -87,6 +87,9 @@ void TFormMain::BringBackDeleted(const QString& noteId, qint64 deletedAt) {
     for (const TTrashRecord& entry : HusenList->DeletedEntries())
         if (entry.Note.Id == noteId && (!noteId.isEmpty() || entry.DeletedAt == deletedAt)) {
             THusen* note = HusenList->UndeleteEntry(entry);
+            // Deleted on another workspace, it would come back there, unseen.
+            if (note)
+                note->Form->MoveToWorkspaceInView();
             if (note && note->Form->Visible() && note->Form->Enabled())
                 SetForegroundWindow(note->Form);
             return;

@@ -4,7 +4,9 @@
 # it). The Notes menu always ends in Find…: a word of a note's third line
 # lists that note by its title and that line, as a screen reader reads the
 # list; a word no note holds says so and disables Show; a note picked in the
-# list comes from its workspace too. At a scale of 2 the list reads the same.
+# list comes from its workspace too, and so does a note deleted there and
+# brought back from the Notes menu's Deleted. At a scale of 2 the list reads
+# the same.
 # With E2E_SHOT_DIR set, screenshots of Find… are kept there.
 source "$(dirname "$0")/lib.sh"
 e2e_require dbus-daemon /usr/libexec/at-spi-bus-launcher
@@ -16,7 +18,8 @@ $A11Y --start || fail "the accessibility bus (at-spi2-core) did not start"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_write_crlf "$E2E_TMP/data.txt" \
   "[0]" x=100 y=100 w=178 h=47 color=8454143 "text=Shopping list<br>milk and eggs<br>a walrus for the zoo" \
-  "[1]" x=420 y=420 w=178 h=33 color=16744576 "text=Call Anna"
+  "[1]" x=420 y=420 w=178 h=33 color=16744576 "text=Call Anna" \
+  "[2]" x=700 y=200 w=178 h=33 color=16744576 "text=Old recipe"
 e2e_write_crlf "$E2E_TMP/wrenpad.ini" "[Settings]" AllWorkspaces=0
 shot() {
   [ -n "${E2E_SHOT_DIR:-}" ] || return 0
@@ -77,7 +80,7 @@ search_for() {
 # --- started on workspace 2 with the switch off: the notes live there
 go_to 1
 e2e_start_program "$E2E_TMP/data.txt" "$E2E_TMP/wrenpad.ini"
-e2e_wait_for "the stored notes on workspace 2" shown_notes 2
+e2e_wait_for "the stored notes on workspace 2" shown_notes 3
 shopping=$(note_at 100 100)
 anna=$(note_at 420 420)
 [ -n "$shopping" ] && [ -n "$anna" ] || fail "the notes are not at their places"
@@ -122,6 +125,24 @@ e2e_wait_for "the list to close" eval '! chooser_open'
 e2e_expect "the note picked in the list to come to workspace 1" came_here "$anna"
 note "a note of workspace 2 picked in Find… came to workspace 1 with the focus"
 
+# --- deleted on workspace 2, brought back from Deleted on workspace 1: it comes here
+recipe=$(note_at 700 200)
+go_to 1
+open_find
+search_for recipe
+xdotool key Return
+e2e_wait_for "the note picked to have the focus" focused "$recipe"
+xdotool key Delete
+question() { e2e_windows wrenpad | while read -r w; do set -- $(e2e_geometry "$w"); [ "$3" -gt 100 ] && echo "$w"; done | head -n1; }
+e2e_wait_for "the question before deleting" eval '[ -n "$(question)" ] && focused "$(question)"'
+xdotool key alt+d
+e2e_wait_for "the note to go" shown_notes 0
+go_to 0
+e2e_open_notes_menu
+xdotool key d Return
+e2e_expect "the note brought back from Deleted to come to workspace 1" came_here "$recipe"
+note "deleted on workspace 2, brought back from Deleted on workspace 1: it came to workspace 1 with the focus"
+
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
 tr -d '\r' <"$E2E_APP/data.txt" | grep -qx 'text=Shopping list<br>milk and eggs<br>a walrus for the zoo' || fail "data.txt lost the note: $(cat "$E2E_APP/data.txt")"
@@ -131,7 +152,7 @@ printf 'Xft.dpi: 192\n' >"$E2E_TMP/dpi"
 xrdb -nocpp -merge "$E2E_TMP/dpi"
 export QT_ENABLE_HIGHDPI_SCALING=1
 e2e_start_program
-e2e_wait_for "the notes" shown_notes 2
+e2e_wait_for "the notes" shown_notes 3
 open_find
 search_for walrus
 e2e_expect "the list at scale 2" list_reads \
