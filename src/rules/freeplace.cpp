@@ -108,37 +108,54 @@ std::optional<QPoint> NearestFreePlace(const QRect& corners, QSize size, const Q
     return best;
 }
 
-std::optional<QPoint> CascadePlace(const QRect& corners, const QList<QPoint>& taken) {
-    if (corners.isEmpty())
-        return std::nullopt;
-    const int64_t x0 = corners.left(), y0 = corners.top();
-    const int64_t across = (int64_t(corners.width()) - 1) / CascadeStep + 1;
-    const int64_t down = (int64_t(corners.height()) - 1) / CascadeStep + 1;
-    if (across * down > MaxCells)
-        return std::nullopt;
-    // The places that a corner holds: those less than a step from it, at most
-    // two across and two down.
-    std::vector<bool> held(size_t(across * down), false);
-    for (const QPoint& c : taken) {
-        const int64_t dx = int64_t(c.x()) - x0, dy = int64_t(c.y()) - y0;
-        const int64_t i = dx >= 0 ? dx / CascadeStep : -((-dx + CascadeStep - 1) / CascadeStep);
-        const int64_t j = dy >= 0 ? dy / CascadeStep : -((-dy + CascadeStep - 1) / CascadeStep);
-        for (int64_t a = i; a <= i + 1; ++a)
-            for (int64_t b = j; b <= j + 1; ++b) {
-                if (a < 0 || a >= across || b < 0 || b >= down)
-                    continue;
-                if (std::llabs(x0 + a * CascadeStep - c.x()) < CascadeStep &&
-                    std::llabs(y0 + b * CascadeStep - c.y()) < CascadeStep)
-                    held[size_t(b * across + a)] = true;
-            }
+TCascade::TCascade(const QRect& bounds) : origin_(bounds.topLeft()) {
+    if (bounds.isEmpty())
+        return;
+    across_ = (int64_t(bounds.width()) - 1) / CascadeStep + 1;
+    down_ = (int64_t(bounds.height()) - 1) / CascadeStep + 1;
+    if (across_ * down_ > MaxCells) {
+        across_ = down_ = 0;
+        return;
     }
+    held_.assign(size_t(across_ * down_), false);
+}
+
+// The places that a corner holds: those less than a step from it, at most two
+// across and two down.
+void TCascade::Hold(QPoint c) {
+    const int64_t dx = int64_t(c.x()) - origin_.x(), dy = int64_t(c.y()) - origin_.y();
+    const int64_t i = dx >= 0 ? dx / CascadeStep : -((-dx + CascadeStep - 1) / CascadeStep);
+    const int64_t j = dy >= 0 ? dy / CascadeStep : -((-dy + CascadeStep - 1) / CascadeStep);
+    for (int64_t a = i; a <= i + 1; ++a)
+        for (int64_t b = j; b <= j + 1; ++b) {
+            if (a < 0 || a >= across_ || b < 0 || b >= down_)
+                continue;
+            if (std::llabs(origin_.x() + a * CascadeStep - c.x()) < CascadeStep &&
+                std::llabs(origin_.y() + b * CascadeStep - c.y()) < CascadeStep)
+                held_[size_t(b * across_ + a)] = true;
+        }
+}
+
+std::optional<QPoint> TCascade::First(const QRect& corners) const {
+    if (corners.isEmpty() || corners.topLeft() != origin_)
+        return std::nullopt;
+    const int64_t across = std::min(across_, (int64_t(corners.width()) - 1) / CascadeStep + 1);
+    const int64_t down = std::min(down_, (int64_t(corners.height()) - 1) / CascadeStep + 1);
     // Run r takes, k steps right of the corner, the place (k + r) steps down
     // (wrapped): over all runs, each place once.
     for (int64_t r = 0; r < down; ++r)
         for (int64_t k = 0; k < across; ++k) {
             const int64_t j = (k + r) % down;
-            if (!held[size_t(j * across + k)])
-                return QPoint(int(x0 + k * CascadeStep), int(y0 + j * CascadeStep));
+            if (!held_[size_t(j * across_ + k)])
+                return QPoint(int(origin_.x() + k * CascadeStep),
+                              int(origin_.y() + j * CascadeStep));
         }
     return std::nullopt;
+}
+
+std::optional<QPoint> CascadePlace(const QRect& corners, const QList<QPoint>& taken) {
+    TCascade cascade(corners);
+    for (const QPoint& corner : taken)
+        cascade.Hold(corner);
+    return cascade.First(corners);
 }

@@ -8,7 +8,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // How far a note placed beside others keeps from each of them.
 inline constexpr int NoteGap = 8;
@@ -34,3 +36,21 @@ std::optional<QPoint> NearestFreePlace(const QRect& corners, QSize size, const Q
 // same way), so that the runs together take every place a step apart before
 // any place comes twice. Nothing when every place is held.
 std::optional<QPoint> CascadePlace(const QRect& corners, const QList<QPoint>& taken);
+
+// The places of a cascade over `bounds` (from its top-left corner, a step
+// apart), for many notes placed one after another: each place a note's
+// corner holds is marked once, and the first place left is found without
+// looking at the notes again.
+class TCascade {
+public:
+    explicit TCascade(const QRect& bounds);
+    void Hold(QPoint corner);
+    // The first place, in the order of CascadePlace, within `corners` (which
+    // starts where the bounds do and lies within them) that no corner holds.
+    std::optional<QPoint> First(const QRect& corners) const;
+
+private:
+    QPoint origin_;
+    int64_t across_ = 0, down_ = 0;
+    std::vector<bool> held_;
+};
