@@ -134,6 +134,29 @@ private slots:
             shown << rect;
         }
     }
+
+    // A thousand notes off the screen at once: beside one another while there
+    // is room, then cascaded; no two at the same place (a step apart at least,
+    // across or down).
+    void aThousandTogetherAtPlacesOfTheirOwn() {
+        Sweep notes;
+        for (int i = 0; i < 1000; ++i)
+            notes.push_back({{3000, 100 + i % 700}, {3000, 100 + i % 700}, Note});
+        const Places places = PlacesToShow(notes, {}, {Narrow});
+        QList<QPoint> corners;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            QVERIFY(places[i]);
+            QVERIFY(Narrow.contains(QRect(*places[i], Note)));
+            for (const QPoint& other : corners)
+                QVERIFY2(std::abs(other.x() - places[i]->x()) >= 24 ||
+                             std::abs(other.y() - places[i]->y()) >= 24,
+                         qPrintable(QStringLiteral("%1 at %2,%3")
+                                        .arg(i)
+                                        .arg(places[i]->x())
+                                        .arg(places[i]->y())));
+            corners << *places[i];
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnScreenRule)
