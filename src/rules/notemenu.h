@@ -52,7 +52,7 @@ bool NoteMatchesSearch(const QStringList& lines, const QString& search);
 // The line a search finds the note by: of the lines that hold the most of the
 // search's words, the first (so the title line whenever it holds as many as
 // any other). The title line for a search of blanks; -1 when the search does
-// not find the note.
+// not find the note, or finds a note of blanks (which has no title line).
 int NoteMatchLine(const QStringList& lines, const QString& search);
 
 // What stands for a note that a search found, in the list of notes: its

@@ -4,8 +4,8 @@
 # it). The Notes menu always ends in Find…: a word of a note's third line
 # lists that note by its title and that line, as a screen reader reads the
 # list; a word no note holds says so and disables Show; a note picked in the
-# list comes from its workspace too, and so does a note deleted there and
-# brought back from the Notes menu's Deleted. At a scale of 2 the list reads
+# list comes from its workspace too, also when it is hidden there, and so
+# does a note deleted there and brought back from the Notes menu's Deleted. At a scale of 2 the list reads
 # the same.
 # With E2E_SHOT_DIR set, screenshots of Find… are kept there.
 source "$(dirname "$0")/lib.sh"
@@ -142,6 +142,22 @@ e2e_open_notes_menu
 xdotool key d Return
 e2e_expect "the note brought back from Deleted to come to workspace 1" came_here "$recipe"
 note "deleted on workspace 2, brought back from Deleted on workspace 1: it came to workspace 1 with the focus"
+
+# --- hidden (HideAll) while it lives on workspace 2, then picked on workspace 1
+go_to 1
+open_find
+search_for recipe
+xdotool key Return
+on_two() { [ "$(workspace_of "$recipe")" = 1 ] && focused "$recipe"; }
+e2e_wait_for "the note picked on workspace 2 to come there" on_two
+e2e_choose_menu_item 5
+e2e_wait_for "HideAll" shown_notes 0
+go_to 0
+open_find
+search_for recipe
+xdotool key Return
+e2e_expect "the hidden note of workspace 2 picked in Find… to come to workspace 1" came_here "$recipe"
+note "hidden on workspace 2 and picked on workspace 1: it came to workspace 1 with the focus"
 
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
