@@ -87,7 +87,10 @@ void THusen::HoldPlace() {
 bool THusen::ShowFor(QPoint stored, QPoint shown) {
     std::optional<QPoint> place =
         PlaceToShow(stored, shown, QSize(Form->Width(), Form->Height()), Screen::AvailableAreas());
-    const QPoint target = place.value_or(shown);
+    return ShowAt(stored, place.value_or(shown));
+}
+
+bool THusen::ShowAt(QPoint stored, QPoint target) {
     const std::optional<QPoint> wasAway = awayFrom_;
     if (target == stored)
         awayFrom_.reset();
@@ -102,6 +105,11 @@ bool THusen::ShowFor(QPoint stored, QPoint shown) {
     return true;
 }
 
+TNoteToShow THusen::ToShow(bool afresh) const {
+    const QPoint stored = StoredPlace();
+    return TNoteToShow{stored, afresh ? stored : Place(), QSize(Form->Width(), Form->Height())};
+}
+
 void THusen::SetStoredPlace(int left, int top) {
     const QPoint stored(left, top);
     // Given its stored place again, a note shown elsewhere stays where it is.
@@ -110,6 +118,8 @@ void THusen::SetStoredPlace(int left, int top) {
 }
 
 bool THusen::BringOnScreen() {
+    if (HusenList)
+        return HusenList->BringOnScreen({this}) > 0;
     return ShowFor(StoredPlace(), Place());
 }
 
@@ -345,11 +355,13 @@ THusen* THusenList::GetTrash(int index) const {
 void THusenList::ShowAll() {
     // Notes hidden while the screens changed come back within reach, or to
     // their stored places.
-    for (auto& note : Notes) {
+    std::vector<THusen*> live;
+    for (auto& note : Notes)
         if (!note->Deleted)
-            note->BringOnScreen();
+            live.push_back(note.get());
+    BringOnScreen(live);
+    for (auto& note : Notes)
         note->ShowNote();
-    }
 }
 
 void THusenList::HideAll() {
@@ -369,9 +381,37 @@ void THusenList::HoldPlaces() {
 }
 
 void THusenList::BringShownNotesOnScreen() {
+    std::vector<THusen*> shown;
     for (auto& note : Notes)
         if (note->Form->Visible())
-            note->BringOnScreen();
+            shown.push_back(note.get());
+    BringOnScreen(shown);
+}
+
+int THusenList::BringOnScreen(const std::vector<THusen*>& notes, bool afresh) {
+    std::vector<TNoteToShow> toShow;
+    toShow.reserve(notes.size());
+    for (const THusen* note : notes)
+        toShow.push_back(note->ToShow(afresh));
+    // The rescued notes on view that this sweep leaves where they are.
+    const QSet<const THusen*> inSweep(notes.begin(), notes.end());
+    QList<QRect> rescued;
+    for (const auto& note : Notes)
+        if (!note->Deleted && note->Form->Visible() && note->Rescued() &&
+            !inSweep.contains(note.get()))
+            rescued << QRect(note->Form->Left(), note->Form->Top(), note->Form->Width(),
+                             note->Form->Height());
+    const std::vector<std::optional<QPoint>> places =
+        PlacesToShow(toShow, rescued, Screen::AvailableAreas());
+    int moved = 0;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        THusen* note = notes[i];
+        // Nothing for a note that stays: where it stands now (after a rescue
+        // at loading, its rescue place).
+        const QPoint target = places[i].value_or(QPoint(note->Form->Left(), note->Form->Top()));
+        moved += note->ShowAt(toShow[i].Stored, target) ? 1 : 0;
+    }
+    return moved;
 }
 
 void THusenList::SetCurrentColor(int color) {

@@ -4,6 +4,7 @@
 // layout settings, and reads and writes the data and settings files.
 
 #include "notemenu.h"
+#include "onscreen.h"
 #include "savestate.h"
 #include "trash.h"
 
@@ -70,7 +71,16 @@ public:
     // there; else, when it shows too little of itself on every screen, moves
     // it the shortest way onto the nearest one. The stored place stays. True
     // when the window moved.
+    // A note rescued so lies on no other note shown away from its stored place
+    // (THusenList::BringOnScreen).
     bool BringOnScreen();
+    // What a sweep that shows many notes at once needs of the note
+    // (onscreen.h); `afresh`: a note shown away from its stored place counts
+    // as one to be rescued now (as it has just been loaded).
+    TNoteToShow ToShow(bool afresh = false) const;
+    // Shows the window at `target`, and keeps the stored place `stored` while
+    // the window stands elsewhere; true when the window moved.
+    bool ShowAt(QPoint stored, QPoint target);
     // As the screens begin to change: the place where the window stands now is
     // kept as its stored place through any move that is not the user's, until
     // BringOnScreen settles where to show it.
@@ -182,6 +192,11 @@ public:
     // deleted notes follow when they are shown again. Nothing is saved for
     // it: the data file keeps the stored places.
     void BringShownNotesOnScreen();
+    // Brings these notes within reach at once (as BringOnScreen does for each),
+    // so that the ones rescued together lie on none of one another nor of the
+    // other rescued notes on view (PlacesToShow). `afresh`: as THusen::ToShow.
+    // Returns how many moved.
+    int BringOnScreen(const std::vector<THusen*>& notes, bool afresh = false);
     // The screens begin to change: each note keeps its place (HoldPlace)
     // until BringShownNotesOnScreen, ShowAll or Undelete settles it.
     void HoldPlaces();

@@ -174,6 +174,15 @@ void THusenList::LoadNotes(const QString& fileName) {
                 failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
             }
         }
+        // Each note out of sight was rescued alone as it loaded: those
+        // rescued onto the same place are put beside one another, before any
+        // of them appears.
+        std::vector<THusen*> loadedNotes;
+        for (const auto& note : Notes)
+            if (!note->Deleted && note->Rescued())
+                loadedNotes.push_back(note.get());
+        if (!loadedNotes.empty())
+            BringOnScreen(loadedNotes, true);
     }
     if (disk.outcome == FileRead::Outcome::Read)
         LoadedData = TDataFileBase{TDataFileBase::State::Read, disk.bytes, Records(), disk.stamp};

@@ -36,6 +36,8 @@ public:
 
     bool Visible() const { return this->isVisible(); }
     void SetVisible(bool on) { this->setVisible(on); }
+    bool Enabled() const { return this->isEnabled(); }
+    void SetEnabled(bool on) { this->setEnabled(on); }
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
 
     // What a screen reader says of the control. Without a name it reads the

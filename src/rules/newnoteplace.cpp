@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 // The first coordinate on one axis: after the room and margin where the note
@@ -17,16 +16,10 @@ int64_t FirstPlace(int64_t start, int64_t length, int64_t note, int64_t room) {
 int64_t LastPlace(int64_t start, int64_t length, int64_t note) {
     return start + length - note - NewNoteMargin;
 }
-
-bool Taken(int64_t x, int64_t y, const QList<QPoint>& corners) {
-    return std::any_of(corners.begin(), corners.end(), [x, y](const QPoint& c) {
-        return std::llabs(c.x() - x) < CascadeStep && std::llabs(c.y() - y) < CascadeStep;
-    });
-}
 } // namespace
 
 QPoint PlaceNewNote(const QRect& area, const QSize& note, const QMargins& toolRoom,
-                    const QList<QPoint>& corners) {
+                    const QList<QRect>& notes) {
     const int64_t firstX = FirstPlace(area.x(), area.width(), note.width(), toolRoom.left());
     const int64_t firstY = FirstPlace(area.y(), area.height(), note.height(), toolRoom.top());
     const int64_t lastX = LastPlace(area.x(), area.width(), note.width());
@@ -34,14 +27,12 @@ QPoint PlaceNewNote(const QRect& area, const QSize& note, const QMargins& toolRo
     const QPoint first(static_cast<int>(firstX), static_cast<int>(firstY));
     if (lastX < firstX || lastY < firstY)
         return first;
-    // Places down one run of the cascade; the runs follow each other to the right.
-    const int64_t perRun = (lastY - firstY) / CascadeStep + 1;
-    const int64_t places = (lastX - firstX) / CascadeStep + 1;
-    for (int64_t k = 0; k < places; ++k) {
-        const int64_t x = firstX + k * CascadeStep;
-        const int64_t y = firstY + (k % perRun) * CascadeStep;
-        if (!Taken(x, y, corners))
-            return QPoint(static_cast<int>(x), static_cast<int>(y));
-    }
-    return first;
+    const QRect places(first, QPoint(static_cast<int>(lastX), static_cast<int>(lastY)));
+    if (std::optional<QPoint> free = NearestFreePlace(places, note, notes, NoteGap, first))
+        return *free;
+    QList<QPoint> corners;
+    corners.reserve(notes.size());
+    for (const QRect& other : notes)
+        corners << other.topLeft();
+    return CascadePlace(places, corners).value_or(first);
 }

@@ -27,6 +27,21 @@ QString WithoutControlCharacters(QString text) {
             c = u' ';
     return text;
 }
+QStringList SearchWords(const QString& search) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return search.split(blanks, Qt::SkipEmptyParts);
+}
+
+// Where the first of `words` that the line holds begins in it; -1 for none.
+qsizetype FirstWordAt(const QString& line, const QStringList& words) {
+    qsizetype first = -1;
+    for (const QString& word : words) {
+        const qsizetype at = line.indexOf(word, 0, Qt::CaseInsensitive);
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
+}
 } // namespace
 
 QString NoteTitle(const QStringList& lines) {
@@ -78,14 +93,62 @@ std::vector<int> NotesByRecentChange(const std::vector<TNoteChange>& changes) {
 }
 
 bool NoteMatchesSearch(const QStringList& lines, const QString& search) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = search.split(blanks, Qt::SkipEmptyParts);
+    const QStringList words = SearchWords(search);
     if (words.isEmpty())
         return true;
     const QString text = lines.join(u'\n');
     return std::all_of(words.begin(), words.end(), [&text](const QString& word) {
         return text.contains(word, Qt::CaseInsensitive);
     });
+}
+
+int NoteMatchLine(const QStringList& lines, const QString& search) {
+    if (!NoteMatchesSearch(lines, search))
+        return -1;
+    const QStringList words = SearchWords(search);
+    int best = TitleLine(lines);
+    qsizetype bestCount = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype count = std::count_if(words.begin(), words.end(), [&](const QString& w) {
+            return lines[i].contains(w, Qt::CaseInsensitive);
+        });
+        if (count > bestCount) {
+            best = i;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+QString NoteFoundCaption(const QStringList& lines, const QString& search, int length) {
+    const int found = NoteMatchLine(lines, search);
+    if (found < 0 || found == TitleLine(lines))
+        return NoteCaption(lines, length);
+    static const QString dash = QStringLiteral(" \u2014 ");
+    // The title gets a third of the room; the line found by, the rest.
+    const int titleRoom = std::max(8, length / 3);
+    const QString title = NoteCaption(lines, titleRoom);
+    const int lineRoom = std::max(8, length - int(title.size()) - int(dash.size()));
+    QString line = WithoutControlCharacters(lines[found]).trimmed();
+    const qsizetype at = FirstWordAt(line, SearchWords(search));
+    // A word found far into a long line: the line is shown from a little
+    // before it (from a word's start where one is near), marked with "…".
+    if (line.size() > lineRoom && at > lineRoom / 2) {
+        qsizetype from = at - lineRoom / 4;
+        const qsizetype blank = line.lastIndexOf(u' ', from);
+        if (blank >= 0 && blank >= from - WordCutReach)
+            from = blank + 1;
+        if (line[from].isLowSurrogate())
+            --from;
+        line = QChar(0x2026) + line.mid(from).trimmed();
+    }
+    return title + dash + NoteCaption(QStringList{line}, lineRoom);
+}
+
+QString NoNoteFoundText(const QString& search) {
+    QString words = SearchWords(search).join(u' ');
+    return QStringLiteral("No note holds \u201C%1\u201D")
+        .arg(NoteCaption(QStringList{words}, NoteCaptionLength));
 }
 
 // The times are written and read for every note of every save: done by hand

@@ -41,13 +41,30 @@ struct TNoteChange {
 // their stored time, latest first; then those of unknown time in list order.
 std::vector<int> NotesByRecentChange(const std::vector<TNoteChange>& changes);
 
-// The Notes menu lists this many notes; "More…" then leads to all of them.
+// The Notes menu lists this many notes; "Find…" leads to all of them.
 constexpr int NotesMenuLength = 30;
 
 // Whether a note's text holds what the user typed into the search: each of
 // its words, in any letter case, anywhere in the text (also across lines).
 // An empty search finds every note.
 bool NoteMatchesSearch(const QStringList& lines, const QString& search);
+
+// The line a search finds the note by: of the lines that hold the most of the
+// search's words, the first (so the title line whenever it holds as many as
+// any other). The title line for a search of blanks; -1 when the search does
+// not find the note, or finds a note of blanks (which has no title line).
+int NoteMatchLine(const QStringList& lines, const QString& search);
+
+// What stands for a note that a search found, in the list of notes: its
+// caption (NoteCaption) when the search found it by its title line; else the
+// title's caption, a dash and the line found by, each cut to share `length`
+// characters, the line's cut made so that the first word found in it shows.
+QString NoteFoundCaption(const QStringList& lines, const QString& search,
+                         int length = NoteCaptionLength);
+
+// What the list of notes says when a search finds none: the search, cut to
+// about a caption's length.
+QString NoNoteFoundText(const QString& search);
 
 // A time of last change as the data file keeps it: ISO 8601 in UTC to the
 // millisecond ("2026-12-16T09:30:00.250Z"). Reading gives 0 (not known) for a

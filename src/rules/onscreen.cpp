@@ -1,5 +1,7 @@
 #include "onscreen.h"
 
+#include "freeplace.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -16,6 +18,116 @@ int64_t Inside(int64_t start, int64_t length, int64_t areaStart, int64_t areaLen
     if (length >= areaLength)
         return areaStart;
     return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+// Beyond this many notes around a rescued one, the search for the nearest
+// free place beside them would keep the user waiting as the screens change:
+// a cascade serves.
+constexpr int MaxBesideSearch = 150;
+// How far from its rescue place a note looks for a free place beside the
+// others, in note sizes: far enough for a row or column of the others.
+constexpr int BesideReach = 3;
+// The side of the squares by which a screen's notes are found near a place.
+constexpr int BucketSide = 128;
+
+// What a sweep knows of one screen: the rescued notes on it, found by the
+// squares of the screen they touch (so that each of many notes rescued at
+// once is compared with its neighbours only), and a cascade over it.
+class TScreenRoom {
+public:
+    explicit TScreenRoom(const QRect& area)
+        : area_(area), across_((int64_t(area.width()) + BucketSide - 1) / BucketSide),
+          down_((int64_t(area.height()) + BucketSide - 1) / BucketSide),
+          buckets_(size_t(across_ * down_)), cascade_(area) {}
+
+    const QRect& Area() const { return area_; }
+
+    void Add(const QRect& note) {
+        const QRect on = note & area_;
+        if (on.isEmpty())
+            return;
+        const int index = int(notes_.size());
+        notes_ << note;
+        seen_.push_back(0);
+        ForBuckets(on, [&](std::vector<int>& bucket) {
+            bucket.push_back(index);
+            return true;
+        });
+        cascade_.Hold(note.topLeft());
+    }
+
+    // The notes that touch `window`, each once; no more than `most` of them
+    // (then `more` says that there are more).
+    QList<QRect> Near(const QRect& window, int most, bool* more = nullptr) {
+        QList<QRect> near;
+        if (more)
+            *more = false;
+        const QRect on = window & area_;
+        if (on.isEmpty())
+            return near;
+        ++stamp_;
+        ForBuckets(on, [&](std::vector<int>& bucket) {
+            for (int index : bucket) {
+                if (near.size() >= most) {
+                    if (more)
+                        *more = true;
+                    return false;
+                }
+                if (seen_[size_t(index)] != stamp_) {
+                    seen_[size_t(index)] = stamp_;
+                    if (notes_[index].intersects(window))
+                        near << notes_[index];
+                }
+            }
+            return true;
+        });
+        return near;
+    }
+
+    std::optional<QPoint> Cascade(const QRect& corners) const { return cascade_.First(corners); }
+
+private:
+    template <typename F> void ForBuckets(const QRect& on, F f) {
+        const int64_t i0 = (int64_t(on.left()) - area_.left()) / BucketSide;
+        const int64_t i1 = (int64_t(on.right()) - area_.left()) / BucketSide;
+        const int64_t j0 = (int64_t(on.top()) - area_.top()) / BucketSide;
+        const int64_t j1 = (int64_t(on.bottom()) - area_.top()) / BucketSide;
+        for (int64_t j = j0; j <= j1; ++j)
+            for (int64_t i = i0; i <= i1; ++i)
+                if (!f(buckets_[size_t(j * across_ + i)]))
+                    return;
+    }
+
+    QRect area_;
+    int64_t across_, down_;
+    std::vector<std::vector<int>> buckets_;
+    QList<QRect> notes_;
+    std::vector<unsigned> seen_;
+    unsigned stamp_ = 0;
+    TCascade cascade_;
+};
+
+// The place for a note rescued to `rect` on `room`'s screen that lies on none
+// of the rescued notes there.
+QPoint ClearOfOthers(const QRect& rect, TScreenRoom& room) {
+    if (room.Near(rect, 1).isEmpty())
+        return rect.topLeft();
+    const QRect& area = room.Area();
+    const QRect corners(area.x(), area.y(), area.width() - rect.width() + 1,
+                        area.height() - rect.height() + 1);
+    const int reach = BesideReach * std::max(rect.width(), rect.height());
+    const QRect nearCorners =
+        corners & QRect(rect.topLeft() - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
+    // A note placed at one of those corners can only touch these.
+    bool crowded = false;
+    const QList<QRect> around = room.Near(
+        nearCorners.adjusted(-NoteGap, -NoteGap, rect.width() + NoteGap, rect.height() + NoteGap),
+        MaxBesideSearch, &crowded);
+    if (!crowded)
+        if (auto beside =
+                NearestFreePlace(nearCorners, rect.size(), around, NoteGap, rect.topLeft()))
+            return *beside;
+    return room.Cascade(corners).value_or(rect.topLeft());
 }
 } // namespace
 
@@ -70,4 +182,52 @@ std::optional<QPoint> PlaceToShow(QPoint stored, QPoint shown, QSize size,
     if (!place) // no screen at all: nowhere better to go
         return std::nullopt;
     return *place == shown ? std::nullopt : place;
+}
+
+std::vector<std::optional<QPoint>> PlacesToShow(const std::vector<TNoteToShow>& notes,
+                                                const QList<QRect>& rescued,
+                                                const QList<QRect>& screens) {
+    std::vector<std::optional<QPoint>> places;
+    places.reserve(notes.size());
+    // First every note as it would go alone; the ones that stay rescued are
+    // in the way of those rescued now, wherever they come in the sweep.
+    QList<QRect> others = rescued;
+    std::vector<bool> rescuedNow(notes.size(), false);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const TNoteToShow& note = notes[i];
+        places.push_back(PlaceToShow(note.Stored, note.Shown, note.Size, screens));
+        const QPoint at = places.back().value_or(note.Shown);
+        if (at == note.Stored)
+            continue;
+        if (places.back())
+            rescuedNow[i] = true;
+        else
+            others << QRect(at, note.Size);
+    }
+    if (std::find(rescuedNow.begin(), rescuedNow.end(), true) == rescuedNow.end())
+        return places;
+    std::vector<TScreenRoom> rooms;
+    for (const QRect& screen : screens)
+        rooms.emplace_back(screen.isEmpty() ? QRect() : screen);
+    auto add = [&rooms](const QRect& note) {
+        for (TScreenRoom& room : rooms)
+            if (!room.Area().isEmpty())
+                room.Add(note);
+    };
+    for (const QRect& other : others)
+        add(other);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (!rescuedNow[i])
+            continue;
+        const QRect rect(*places[i], notes[i].Size);
+        // The screen that the rescue put the note on; none for a note larger
+        // than every screen, which is aligned with the edges as it is.
+        auto room = std::find_if(rooms.begin(), rooms.end(), [&rect](const TScreenRoom& r) {
+            return !r.Area().isEmpty() && r.Area().contains(rect);
+        });
+        const QPoint at = room == rooms.end() ? rect.topLeft() : ClearOfOthers(rect, *room);
+        places[i] = at == notes[i].Shown ? std::nullopt : std::optional<QPoint>(at);
+        add(QRect(at, notes[i].Size));
+    }
+    return places;
 }

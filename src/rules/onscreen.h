@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 // A note shows enough of itself when some screen's area holds at least this
 // many of its pixels across and down (all of them where the note is smaller).
@@ -38,3 +39,24 @@ bool VisibleEnough(int left, int top, int width, int height, const QList<QRect>&
 // - else where PlaceOnScreen puts it from its stored place.
 std::optional<QPoint> PlaceToShow(QPoint stored, QPoint shown, QSize size,
                                   const QList<QRect>& screens);
+
+// A note of a sweep that shows many notes at once (loading, ShowAll, a change
+// of the screens): where the data file keeps it and where it stands now.
+struct TNoteToShow {
+    QPoint Stored;
+    QPoint Shown;
+    QSize Size;
+};
+
+// Where to show each of `notes` (nothing: it stays), as PlaceToShow says for
+// each, except that notes rescued together never lie on one another: a note
+// that PlaceToShow rescues now goes to its rescue place when that overlaps no
+// note shown away from its stored place (`rescued`: such notes besides
+// `notes`; those of `notes` that stay where a rescue put them; those rescued
+// before it in this sweep); else, on the same screen, to the place nearest to
+// it that is NoteGap from each of them (beside them); else, where they leave no
+// room, to the first place of a cascade over that screen that none of their
+// corners holds; and only when even that is full, to its rescue place.
+std::vector<std::optional<QPoint>> PlacesToShow(const std::vector<TNoteToShow>& notes,
+                                                const QList<QRect>& rescued,
+                                                const QList<QRect>& screens);

@@ -273,7 +273,7 @@ void TFormMain::ActionNewExecute() {
 }
 
 // A new note appears near the top-left corner of the screen under the pointer,
-// clear of its tools' room and of the notes made before it (newnoteplace.h).
+// clear of its tools' room, where no other note is (newnoteplace.h).
 void TFormMain::PlaceInSight(TForm* note) {
     QPoint pointer;
     if (!GetCursorPos(&pointer))
@@ -284,12 +284,15 @@ void TFormMain::PlaceInSight(TForm* note) {
     // The delete strip stands left of a hovered note, the colour strip above it.
     const int toolsLeft = FormOuterLeft ? FormOuterLeft->Width() : 24;
     const int toolsAbove = FormOuterTop ? FormOuterTop->Height() + FormOuterTop->Gap : 26;
-    QList<QPoint> corners;
+    // Notes on other workspaces count too: asking where each one is would
+    // cost a round trip to the X server a note.
+    QList<QRect> others;
     for (const auto& other : HusenList->Notes)
         if (!other->Deleted && other->Form != note && other->Form->Visible())
-            corners << QPoint(other->Form->Left(), other->Form->Top());
+            others << QRect(other->Form->Left(), other->Form->Top(), other->Form->Width(),
+                            other->Form->Height());
     const QPoint at = PlaceNewNote(area, QSize(note->Width(), note->Height()),
-                                   QMargins(toolsLeft, toolsAbove, 0, 0), corners);
+                                   QMargins(toolsLeft, toolsAbove, 0, 0), others);
     note->SetLeft(at.x());
     note->SetTop(at.y());
 }

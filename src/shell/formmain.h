@@ -147,7 +147,8 @@ public:
     // brings it to the front and gives it the keyboard focus. Nothing while
     // the editor is open, as for New.
     void ChooseNote(int id);
-    // Every note in a list with a search line, for more notes than the menu holds.
+    // Every note in a list with a search line ("Find…"): a way to a note by a
+    // word of any of its lines, and to notes past those the menu holds.
     void ChooseFromAllNotes();
     // The end of the Notes menu: the deleted notes by their first lines, the
     // note deleted last first; choosing one brings it back.

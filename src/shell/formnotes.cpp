@@ -34,8 +34,8 @@ TFormNotes::TFormNotes() : TForm(QStringLiteral("FormNotes"), ChooserStyle()) {
     lstNotes = new TListBox(this, QStringLiteral("lstNotes"));
     lstNotes->SetBounds(8, 53, 344, 228);
     lstNotes->SetAccessibleName(QStringLiteral("Notes"));
-    lstNotes->SetAccessibleDescription(
-        QStringLiteral("The notes by their first lines, the most recently changed first"));
+    lstNotes->SetAccessibleDescription(QStringLiteral(
+        "The notes by their first lines and the lines found by, the most recently changed first"));
     lstNotes->SetTabOrder(1);
     lstNotes->OnDblClick = [this] { lstNotesDblClick(); };
 
@@ -99,6 +99,9 @@ void TFormNotes::FormKeyDown(int key, TShiftState) {
     }
 }
 
+// Each note found shows the line it was found by (after its title, where
+// that is another line): the reason it is listed, which its title alone may
+// not show.
 void TFormNotes::edSearchChange() {
     const QString search = edSearch->Text();
     listed_.clear();
@@ -106,9 +109,17 @@ void TFormNotes::edSearchChange() {
     for (int i = 0; i < static_cast<int>(notes_.size()); ++i)
         if (NoteMatchesSearch(notes_[i].Lines, search)) {
             listed_.push_back(i);
-            captions << NoteCaption(notes_[i].Lines, ListCaptionLength);
+            captions << NoteFoundCaption(notes_[i].Lines, search, ListCaptionLength);
         }
     lstNotes->SetItems(captions);
+    // An empty list would look like a list still filling, or broken: it says
+    // that nothing holds what was typed, in a line that cannot be chosen.
+    if (listed_.empty() && !search.trimmed().isEmpty()) {
+        lstNotes->SetItems({NoNoteFoundText(search)});
+        lstNotes->item(0)->setFlags(Qt::ItemIsEnabled);
+        lstNotes->SetItemIndex(-1);
+    }
+    btnShow->SetEnabled(!listed_.empty());
 }
 
 void TFormNotes::lstNotesDblClick() {

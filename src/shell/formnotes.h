@@ -1,7 +1,8 @@
 #pragma once
-// The list of every note, for more notes than the tray menu's Notes holds: a
-// search line above the notes' first lines, the most recently changed first.
-// Typing narrows the list to the notes whose text holds every word typed; the
+// The list of every note (the tray menu's Notes, Find…): a search line above
+// the notes' first lines, the most recently changed first. Typing narrows the
+// list to the notes whose text holds every word typed, each shown by the line
+// it was found by; when none does, the list says so and Show is disabled. The
 // arrow keys move through the list from the search line too. Enter, Show or a
 // double click chooses the note; Esc or Cancel chooses none.
 

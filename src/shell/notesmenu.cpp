@@ -1,7 +1,8 @@
 // A way to every note: the tray menu's Notes lists the notes by their first
-// lines, the most recently changed first, and "More…" leads to all of them
+// lines, the most recently changed first, and "Find…" leads to all of them
 // in a list with a search line. Choosing one shows it, in front, with the
-// keyboard focus, so that Enter or F2 edits it and Delete deletes it. At its
+// keyboard focus, so that Enter or F2 edits it and Delete deletes it; a note
+// that lives on another workspace comes to the one in view first. At its
 // end, "Deleted" lists the notes in the trash, the one deleted last first, to
 // bring back one that Undelete would not take first.
 
@@ -47,11 +48,11 @@ void TFormMain::FillNotesMenu() {
         NotesMenu->AddCommand(NoteMenuCaption(notes[i]->Form->Lines),
                               [this, id] { ChooseNote(id); });
     }
-    if (notes.size() > listed) {
-        NotesMenu->AddSeparator();
-        NotesMenu->AddCommand(QStringLiteral("&More") + QChar(0x2026),
-                              [this] { ChooseFromAllNotes(); });
-    }
+    // Always there, not only past the notes the menu holds: the search is the
+    // way to a note by a word of any of its lines.
+    NotesMenu->AddSeparator();
+    NotesMenu->AddCommand(QStringLiteral("&Find") + QChar(0x2026),
+                          [this] { ChooseFromAllNotes(); });
     FillDeletedMenu();
 }
 
@@ -86,6 +87,9 @@ void TFormMain::BringBackDeleted(const QString& noteId, qint64 deletedAt) {
     for (const TTrashRecord& entry : HusenList->DeletedEntries())
         if (entry.Note.Id == noteId && (!noteId.isEmpty() || entry.DeletedAt == deletedAt)) {
             THusen* note = HusenList->UndeleteEntry(entry);
+            // Deleted on another workspace, it would come back there, unseen.
+            if (note)
+                note->Form->MoveToWorkspaceInView();
             if (note && note->Form->Visible() && note->Form->Enabled())
                 SetForegroundWindow(note->Form);
             return;
@@ -103,6 +107,10 @@ void TFormMain::ChooseNote(int id) {
     if (note->BringOnScreen())
         HusenList->Changed();
     note->ShowNote();
+    // A note that lives on another workspace would stay out of sight there
+    // (and the focus with it): it comes to the one in view, and lives there
+    // from now on.
+    note->Form->MoveToWorkspaceInView();
     // Behind a modal form (the Settings dialog) the note takes no keys.
     if (note->Form->Enabled())
         SetForegroundWindow(note->Form);

@@ -6,11 +6,17 @@
                           which look for it once, as they start)
   a11y_names.py           one line per top-level object shown on a screen:
                           PID <tab> ROLE <tab> NAME
+  a11y_names.py --items PID
+                          one line per item of each list shown in a window of
+                          that process: ROLE <tab> NAME (what a screen reader
+                          reads of the list's lines); and one per button:
+                          push button <tab> NAME <tab> enabled|disabled
 """
 import sys
 
 from gi.repository import Gio, GLib
 
+STATE_ENABLED = 8
 STATE_SHOWING = 25
 
 
@@ -33,19 +39,51 @@ def main():
     def accessible(name, path, method, rtype):
         return call(name, path, "org.a11y.atspi.Accessible", method, None, rtype)[0]
 
+    def state(name, path, bit):
+        states = accessible(name, path, "GetState", "(au)")
+        bits = sum(word << (32 * i) for i, word in enumerate(states))
+        return bits & (1 << bit)
+
+    def showing(name, path):
+        return state(name, path, STATE_SHOWING)
+
+    def name_of(name, path):
+        return call(name, path, "org.freedesktop.DBus.Properties", "Get",
+                    GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0]
+
+    def items(name, path, depth):
+        role = accessible(name, path, "GetRoleName", "(s)")
+        children = accessible(name, path, "GetChildren", "(a(so))")
+        if role == "list":
+            for child_name, child in children:
+                print("%s\t%s" % (accessible(child_name, child, "GetRoleName", "(s)"),
+                                   name_of(child_name, child).replace("\n", " ")))
+            return
+        if role == "push button":
+            print("%s\t%s\t%s" % (role, name_of(name, path),
+                                   "enabled" if state(name, path, STATE_ENABLED) else "disabled"))
+            return
+        if depth < 8:
+            for child_name, child in children:
+                if showing(child_name, child):
+                    items(child_name, child, depth + 1)
+
     apps = accessible("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "GetChildren", "(a(so))")
     for app, path in apps:
         try:
             pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (app,)), "(u)")[0]
+            if sys.argv[1:2] == ["--items"]:
+                if str(pid) == sys.argv[2]:
+                    for name, child in accessible(app, path, "GetChildren", "(a(so))"):
+                        if showing(name, child):
+                            items(name, child, 0)
+                continue
             for name, child in accessible(app, path, "GetChildren", "(a(so))"):
-                states = accessible(name, child, "GetState", "(au)")
-                bits = sum(word << (32 * i) for i, word in enumerate(states))
-                if not bits & (1 << STATE_SHOWING):
+                if not showing(name, child):
                     continue
                 role = accessible(name, child, "GetRoleName", "(s)")
-                title = call(name, child, "org.freedesktop.DBus.Properties", "Get",
-                             GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0]
+                title = name_of(name, child)
                 print("%d\t%s\t%s" % (pid, role, title.replace("\n", " ")))
         except GLib.Error:
             # An application that went away while it was being read.

@@ -1,8 +1,8 @@
 # New notes in sight, under openbox with a tray band at the top of the screen:
 # New from the tray menu puts the note wholly inside the usable area, near its
-# top-left corner, on top of a stored note it overlaps, and it stays on top
-# once its editor has closed; a second New (here through --new) goes a step
-# right and down and leaves the first one's corner in view. Hovering a new
+# left edge, where no other note is (below a large stored note in the corner),
+# and it is on top once its editor has closed; New after New (here through
+# --new) each lands on no other note while the screen has room. Hovering a new
 # note shows its five tools wholly on the screen; beside notes at the screen's
 # edges, the delete strip, the colour strip and the lock button are pulled
 # onto the screen (the ghosts stay where the notes they make would go).
@@ -10,7 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
-# Yellow and big, where new notes go; and two notes at the screen's edges.
+# Yellow and big, in the corner where new notes go; and two notes at the screen's edges.
 e2e_write_crlf "$E2E_TMP/data.txt" \
   "[0]" x=10 y=30 w=400 h=150 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=under" aa=0 \
   "[1]" x=0 y=400 w=178 h=33 color=16777215 alpha=255 fontsize=8 fontname=Tahoma "text=left edge" aa=0 \
@@ -59,6 +59,18 @@ inside_area() {
   set -- $(e2e_geometry "$1")
   [ "$1" -ge "$ax" ] && [ "$2" -ge "$ay" ] && [ $(($1 + $3)) -le $((ax + aw)) ] && [ $(($2 + $4)) -le $((ay + ah)) ]
 }
+# Says so when window $1 overlaps another note window.
+on_no_note() {
+  local w x y W H a b c d
+  read -r x y W H <<<"$(e2e_geometry "$1")"
+  for w in $(e2e_windows FormHusen); do
+    [ "$w" != "$1" ] || continue
+    read -r a b c d <<<"$(e2e_geometry "$w")"
+    if [ "$x" -lt $((a + c)) ] && [ "$a" -lt $((x + W)) ] && [ "$y" -lt $((b + d)) ] && [ "$b" -lt $((y + H)) ]; then
+      echo "the note at $x,$y ${W}x$H lies on the one at $a,$b ${c}x$d"
+    fi
+  done
+}
 old_notes=$(e2e_windows FormHusen | tr '\n' ' ')
 
 # --- New from the tray menu
@@ -67,27 +79,27 @@ write_new_note "first new"
 first=$(new_window $old_notes)
 read -r fx fy fw fh <<<"$(e2e_geometry "$first")"
 inside_area "$first" || fail "the new note at $fx $fy ${fw}x$fh is not wholly inside the work area $ax $ay $aw $ah"
-[ $((fx - ax)) -le 48 ] && [ $((fy - ay)) -le 48 ] || fail "the new note at $fx,$fy is not near the top-left corner of the work area ($ax,$ay)"
-e2e_expect "the new note above the stored note it overlaps" above "$first" "$under"
-# What the screen shows there is the new note, not the yellow one under it.
-new_note_shown() {
-  local p; p=$(e2e_pixel $((fx + fw - 4)) $((fy + fh - 4)))
-  [ "$p" != "255 255 128" ] || echo "the stored note shows at the new note's place"
-}
-e2e_expect "the new note on top" new_note_shown
-note "New: the note came up at $fx,$fy inside the work area ($ax,$ay), above the stored note"
+[ $((fx - ax)) -le 48 ] || fail "the new note at $fx,$fy is not near the left edge of the work area ($ax,$ay)"
+e2e_expect "the new note on no other note" on_no_note "$first"
+e2e_expect "the new note above the stored note" above "$first" "$under"
+note "New: the note came up at $fx,$fy inside the work area ($ax,$ay), on no note, on top"
 shot new-first
 
-# --- a second New, through --new: a step right and down
-e2e_start_again --new
-[ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC"
-write_new_note "second new"
-second=$(new_window $old_notes $first)
+# --- New after New, through --new: each on no other note
+made="$first"
+for n in 2 3 4 5 6; do
+  e2e_start_again --new
+  [ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC"
+  write_new_note "new $n"
+  second=$(new_window $old_notes $made)
+  [ -n "$second" ] || fail "no window for New number $n"
+  made="$made $second"
+  inside_area "$second" || fail "New number $n at $(e2e_geometry "$second") is not wholly inside the work area"
+  e2e_expect "New number $n on no other note" on_no_note "$second"
+done
 read -r sx sy sw sh <<<"$(e2e_geometry "$second")"
-inside_area "$second" || fail "the second new note at $sx,$sy is not wholly inside the work area"
-[ $((sx - fx)) -ge 16 ] && [ $((sy - fy)) -ge 16 ] || fail "the second new note at $sx,$sy covers the first at $fx,$fy"
-e2e_expect "the second new note above the first" above "$second" "$first"
-note "a second New came up at $sx,$sy, a step from the first, on top, the first's corner in view"
+e2e_expect "the last new note above the first" above "$second" "$first"
+note "New after New: five more notes, each on no other note, the last at $sx,$sy"
 shot new-second
 
 # --- hovering shows the tools on the screen
@@ -114,7 +126,7 @@ check_tools() { # NOTE_X NOTE_Y KEEP_X KEEP_Y WHAT TOOL...
   [ -z "$problems" ] || fail "$what: $problems"
 }
 # Kept up from a point of the right ghost, or of the delete strip.
-check_tools $((sx + 60)) $((sy + 10)) $((sx + sw + 30)) $((sy + 10)) "new note" "${E2E_OUTER_TITLES[@]}"
+check_tools $((sx + sw / 2)) $((sy + sh / 2)) $((sx - 12)) $((sy + sh / 2)) "new note" "${E2E_OUTER_TITLES[@]}"
 check_tools 100 410 12 410 "note at the left edge" FormOuterLeft FormOuterTop FormOuterLock
 check_tools 950 750 834 750 "note at the bottom-right corner" FormOuterLeft FormOuterTop FormOuterLock
 note "the tools of a new note stand wholly on the screen; so do those acting on notes at its edges"
@@ -122,5 +134,5 @@ note "the tools of a new note stand wholly on the screen; so do those acting on 
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
 texts=$(tr -d '\r' <"$E2E_APP/data.txt" | sed -n 's/^text=//p')
-grep -qx 'first new' <<<"$texts" && grep -qx 'second new' <<<"$texts" || fail "data.txt lacks the new notes: $texts"
+grep -qx 'first new' <<<"$texts" && grep -qx 'new 6' <<<"$texts" || fail "data.txt lacks the new notes: $texts"
 e2e_pass

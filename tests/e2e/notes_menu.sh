@@ -37,8 +37,8 @@ submenu=$(e2e_second_menu_window "$menu")
 read -r sx sy sw sh <<<"$(e2e_geometry "$submenu")"
 read -r mx my mw mh <<<"$(e2e_geometry "$menu")"
 [ "$sx" -ge $((mx + mw - 10)) ] || [ $((sx + sw)) -le $((mx + 10)) ] || fail "the submenu at $sx,$sy stands over its menu ($mx,$my ${mw}x$mh)"
-# Three items of about one line each, no More…
-[ "$sh" -ge 45 ] && [ "$sh" -le 120 ] || fail "the submenu is $sh high, not three items"
+# Three notes and Find… (after a separator), of about one line each
+[ "$sh" -ge 45 ] && [ "$sh" -le 150 ] || fail "the submenu is $sh high, not three notes and Find…"
 if [ -n "${E2E_SHOT_DIR:-}" ]; then
   mkdir -p "$E2E_SHOT_DIR"
   sleep 0.3

@@ -5,7 +5,8 @@
 # that a smaller screen leaves out of sight is shown on it, keeps its place in
 # the data file through the saves of other changes, and goes back there when
 # the screen grows again; one dragged while it is shown elsewhere is stored
-# where it was dragged.
+# where it was dragged. Notes rescued together, as they load and as the
+# screen shrinks, lie beside one another, none on another.
 source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/install-deps.sh installs it)"
 
@@ -146,4 +147,37 @@ e2e_wait_exit || fail "Exit ended the program with status $?"
 stored_at 0 "700 600" || fail "data.txt keeps the dragged note at $(stored 0 x),$(stored 0 y)"
 stored_at 1 "400 300" || fail "data.txt moved the other note to $(stored 1 x),$(stored 1 y)"
 note "data.txt holds both notes where they were dragged"
+
+# --- rescued together: beside one another. Two notes off the 1600x1200
+# screen as they load, and two that a smaller screen leaves out of sight.
+# Says so when two note windows overlap.
+overlapping() {
+  notes | awk '{x[NR] = $1; y[NR] = $2; w[NR] = $3; h[NR] = $4}
+    END {for (i = 1; i <= NR; i++) for (j = i + 1; j <= NR; j++)
+      if (x[i] < x[j] + w[j] && x[j] < x[i] + w[i] && y[i] < y[j] + h[j] && y[j] < y[i] + h[i])
+        print x[i] "," y[i] " on " x[j] "," y[j]}'
+}
+# Says so unless N notes are shown, none on another.
+side_by_side() {
+  local all; all=$(notes)
+  [ "$(grep -c . <<<"$all")" = "$1" ] || { echo "$(grep -c . <<<"$all") notes shown"; return; }
+  overlapping
+}
+e2e_write_crlf "$E2E_TMP/data.txt" \
+  "[0]" x=2500 y=300 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=far one" aa=0 \
+  "[1]" x=2500 y=310 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=far two" aa=0 \
+  "[2]" x=1400 y=1000 w=178 h=33 color=16777215 alpha=255 fontsize=8 fontname=Tahoma "text=low one" aa=0 \
+  "[3]" x=1400 y=1050 w=178 h=33 color=16777215 alpha=255 fontsize=8 fontname=Tahoma "text=low two" aa=0
+cp "$E2E_TMP/data.txt" "$E2E_APP/data.txt"
+e2e_start_program
+e2e_expect "the two far notes beside one another as they load" side_by_side 4
+note "loaded off the screen together: $(notes | head -n2 | tr '\n' ';') none on another"
+screen_size 1024x768
+e2e_expect "the notes beside one another on the smaller screen" side_by_side 4
+note "rescued together onto 1024x768: $(notes | tr '\n' ';') none on another"
+[ -n "${E2E_SHOT_DIR:-}" ] && mkdir -p "$E2E_SHOT_DIR" && import -window root "$E2E_SHOT_DIR/reach-rescued.png"
+e2e_choose_menu_item 7
+e2e_wait_exit || fail "Exit ended the program with status $?"
+stored_at 0 "2500 300" && stored_at 3 "1400 1050" || fail "data.txt moved the rescued notes: $(tr -d '\r' <"$E2E_APP/data.txt" | grep -E '^[xy]=' | tr '\n' ' ')"
+note "data.txt keeps their own places"
 e2e_pass

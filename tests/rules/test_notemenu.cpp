@@ -119,6 +119,58 @@ private slots:
         QCOMPARE(NoteMatchesSearch(lines, search), found);
     }
 
+    // The line a search finds a note by, and how the list shows it: the title
+    // alone when that is the line, else the title, a dash and the line, with
+    // the word found in sight however far into a long line it stands.
+    void matchLine_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("caption");
+        const QString dash = QStringLiteral(" \u2014 ");
+        const QStringList shopping{"Shopping", "Buy milk", "", "  eggs and BREAD  "};
+        QTest::newRow("nothing typed: the title") << shopping << "" << 0 << "Shopping";
+        QTest::newRow("a word of the title") << shopping << "shop" << 0 << "Shopping";
+        QTest::newRow("a word of the fourth line, in another case")
+            << shopping << "bread" << 3 << "Shopping" + dash + "eggs and BREAD";
+        QTest::newRow("words of two lines: the line with more of them")
+            << shopping << "eggs milk bread" << 3 << "Shopping" + dash + "eggs and BREAD";
+        QTest::newRow("as many in two lines: the earlier")
+            << shopping << "milk eggs" << 1 << "Shopping" + dash + "Buy milk";
+        QTest::newRow("as many in the title as later: the title")
+            << QStringList{"milk", "milk"} << "milk" << 0 << "milk";
+        QTest::newRow("blank lines before the title")
+            << QStringList{"", "  Title", "a word"} << "word" << 2 << "Title" + dash + "a word";
+        QTest::newRow("not found") << shopping << "cheese" << -1 << "Shopping";
+        const QString far = QStringLiteral("Lorem ipsum dolor sit amet consectetur adipiscing "
+                                           "elit sed do eiusmod tempor incididunt ut labore "
+                                           "magna needle aliqua");
+        QTest::newRow("a word far into a long line: shown from near it")
+            << QStringList{"Title", far} << "needle" << 1
+            << "Title" + dash + QChar(0x2026) + "labore magna needle aliqua";
+        QTest::newRow("a long title and a long line: both cut")
+            << QStringList{"A title much longer than a third of the room", far} << "lorem" << 1
+            << "A title much" + QString(QChar(0x2026)) + dash + "Lorem ipsum dolor sit" +
+                   QChar(0x2026);
+        QTest::newRow("a tab in the line shows as a blank")
+            << QStringList{"T", "a\tb"} << "b" << 1 << "T" + dash + "a b";
+    }
+    void matchLine() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, search);
+        QFETCH(int, line);
+        QFETCH(QString, caption);
+        QCOMPARE(NoteMatchLine(lines, search), line);
+        QCOMPARE(NoteFoundCaption(lines, search, 40), caption);
+    }
+
+    void nothingFound() {
+        QCOMPARE(NoNoteFoundText("  blue   cheese "),
+                 QStringLiteral("No note holds \u201Cblue cheese\u201D"));
+        const QString said = NoNoteFoundText(QString(200, u'x'));
+        QVERIFY2(said.size() < 70, qPrintable(said));
+    }
+
     void changeTimeText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("at");

@@ -1,13 +1,20 @@
 // Where windows go so that the user sees them: a new note near the top-left of
-// the screen with room for its tools and clear of the notes made before it;
+// the screen with room for its tools, where no other note is, else in a
+// cascade that uses every place before it repeats one; room for a note among
+// others;
 // a tool of a note at a screen's edge pulled back inside that screen; the
 // window that stands in for the tray icon in a corner clear of the notes.
 
 #include "cornerplace.h"
+#include "freeplace.h"
 #include "newnoteplace.h"
 #include "toolplace.h"
 
 #include <QTest>
+#include <algorithm>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 namespace {
 // The usable area of a 1024x768 screen under a 24-pixel panel at the top.
@@ -26,60 +33,140 @@ class TestPlacement : public QObject {
 private slots:
     void newNote_data() {
         QTest::addColumn<QRect>("area");
-        QTest::addColumn<QList<QPoint>>("corners");
+        QTest::addColumn<QList<QRect>>("notes");
         QTest::addColumn<QPoint>("place");
 
-        using C = QList<QPoint>;
+        using N = QList<QRect>;
+        auto at = [](int x, int y) { return QRect(QPoint(x, y), DesignSize); };
         QTest::newRow("nothing on view: the top-left, room and margin kept")
-            << Panelled << C{} << QPoint(32, 58);
-        QTest::newRow("after one New: a step right and down")
-            << Panelled << C{{32, 58}} << QPoint(56, 82);
-        QTest::newRow("after two") << Panelled << C{{32, 58}, {56, 82}} << QPoint(80, 106);
+            << Panelled << N{} << QPoint(32, 58);
+        QTest::newRow("after one New: below it, a gap apart")
+            << Panelled << N{at(32, 58)} << QPoint(32, 99);
+        QTest::newRow("after two: below the second")
+            << Panelled << N{at(32, 58), at(32, 99)} << QPoint(32, 140);
+        QTest::newRow("a large note in the corner: below it, nearer than beside it")
+            << Panelled << N{QRect(10, 30, 400, 150)} << QPoint(32, 188);
+        QTest::newRow("a tall note in the corner: beside it")
+            << Panelled << N{QRect(10, 30, 100, 740)} << QPoint(118, 58);
         QTest::newRow("the first moved away: its place is free again")
-            << Panelled << C{{56, 82}, {400, 300}} << QPoint(32, 58);
-        QTest::newRow("a corner a little off the place takes it")
-            << Panelled << C{{45, 40}} << QPoint(56, 82);
-        QTest::newRow("a corner a whole step off leaves it free")
-            << Panelled << C{{56, 58}, {32, 82}} << QPoint(32, 58);
+            << Panelled << N{at(32, 99), at(400, 300)} << QPoint(32, 58);
+        QTest::newRow("a note a pixel nearer than the gap: past it")
+            << Panelled << N{at(32, 98)} << QPoint(32, 139);
+        QTest::newRow("a note on another screen is in nobody's way")
+            << Panelled << N{at(1056, 58)} << QPoint(32, 58);
         QTest::newRow("the screen on the right: its own corner")
-            << RightOfIt << C{{32, 58}} << QPoint(1056, 34);
+            << RightOfIt << N{at(32, 58)} << QPoint(1056, 34);
         QTest::newRow("a screen left of the primary one")
-            << QRect(-1280, 0, 1280, 1024) << C{} << QPoint(-1248, 34);
-        // Four places fit down 150 pixels; the fifth starts at the top again.
-        QTest::newRow("at the bottom: again at the top, a step further right")
-            << QRect(0, 0, 400, 150) << C{{32, 34}, {56, 58}, {80, 82}, {104, 106}}
-            << QPoint(128, 34);
-        QTest::newRow("every place taken: the first")
-            << QRect(0, 0, 250, 100) << C{{32, 34}, {56, 58}} << QPoint(32, 34);
+            << QRect(-1280, 0, 1280, 1024) << N{} << QPoint(-1248, 34);
+        // Two fit down 150 pixels, none beside them: the cascade, whose first
+        // place the first note's corner holds.
+        QTest::newRow("no free place: the cascade, a step right and down")
+            << QRect(0, 0, 400, 150) << N{at(32, 34), at(32, 75)} << QPoint(56, 58);
+        QTest::newRow("the first run taken: the next starts a step lower")
+            << QRect(0, 0, 250, 100) << N{at(32, 34), at(56, 58)} << QPoint(32, 58);
+        QTest::newRow("every place held: the first")
+            << QRect(0, 0, 250, 100) << N{at(32, 34), at(56, 58), at(32, 58), at(56, 34)}
+            << QPoint(32, 34);
         QTest::newRow("no room for the tools: as near the corner as keeps it inside")
-            << QRect(0, 0, 200, 60) << C{} << QPoint(22, 27);
+            << QRect(0, 0, 200, 60) << N{} << QPoint(22, 27);
         QTest::newRow("an area smaller than the note: its corner")
-            << QRect(10, 20, 100, 20) << C{} << QPoint(10, 20);
+            << QRect(10, 20, 100, 20) << N{} << QPoint(10, 20);
+        QTest::newRow("notes far off, without overflow")
+            << Panelled << N{QRect(2147483000, -2147483000, 600, 600)} << QPoint(32, 58);
     }
     void newNote() {
         QFETCH(QRect, area);
-        QFETCH(QList<QPoint>, corners);
+        QFETCH(QList<QRect>, notes);
         QFETCH(QPoint, place);
-        const QPoint at = PlaceNewNote(area, DesignSize, ToolRoom, corners);
+        const QPoint at = PlaceNewNote(area, DesignSize, ToolRoom, notes);
         QCOMPARE(at, place);
         if (area.width() >= DesignSize.width() && area.height() >= DesignSize.height())
             QVERIFY2(area.contains(QRect(at, DesignSize)), "the note is not wholly in the area");
     }
 
-    // New after New after New: each lands a step from the last, and none has
-    // its corner under another, until the screen is full.
-    void cascadeFillsTheScreenWithoutCovering() {
-        QList<QPoint> corners;
-        for (int i = 0; i < 40; ++i) {
-            const QPoint at = PlaceNewNote(Panelled, DesignSize, ToolRoom, corners);
-            QVERIFY(Panelled.contains(QRect(at, DesignSize)));
-            if (corners.size() >= 34) // all places taken: the first again
-                QCOMPARE(at, corners.first());
-            else
-                QVERIFY2(!corners.contains(at), qPrintable(QString::number(i)));
-            corners << at;
+    // 500 News on a 1280x800 screen: while there is room, each on no other
+    // note; then, while the cascade has a place, none where another's corner
+    // is (and so none on the same place as another).
+    void fiveHundredNews() {
+        const QRect area(0, 24, 1280, 776);
+        QList<QRect> notes;
+        int clear = 0;
+        for (int i = 0; i < 500; ++i) {
+            const QRect note(PlaceNewNote(area, DesignSize, ToolRoom, notes), DesignSize);
+            QVERIFY2(area.contains(note), qPrintable(QString::number(i)));
+            const bool onAnother = std::any_of(notes.begin(), notes.end(),
+                                               [&](const QRect& r) { return r.intersects(note); });
+            if (!onAnother) {
+                QVERIFY2(clear == i, "a note on no other after one on others");
+                ++clear;
+            }
+            for (const QRect& other : notes)
+                QVERIFY2(std::abs(other.x() - note.x()) >= CascadeStep ||
+                             std::abs(other.y() - note.y()) >= CascadeStep,
+                         qPrintable(QStringLiteral("New %1 at %2,%3 on the corner of one at %4,%5")
+                                        .arg(i)
+                                        .arg(note.x())
+                                        .arg(note.y())
+                                        .arg(other.x())
+                                        .arg(other.y())));
+            notes << note;
         }
-        QCOMPARE(corners[1] - corners[0], QPoint(24, 24));
+        // Six across and eighteen down fit side by side, a gap apart.
+        QCOMPARE(clear, 6 * 18);
+    }
+
+    void freePlace_data() {
+        QTest::addColumn<QRect>("corners");
+        QTest::addColumn<QList<QRect>>("notes");
+        QTest::addColumn<QPoint>("target");
+        QTest::addColumn<std::optional<QPoint>>("place");
+        using N = QList<QRect>;
+        using P = std::optional<QPoint>;
+        const QRect corners(0, 0, 801, 601); // a 100 by 100 note on 900 by 700
+        QTest::newRow("nothing in the way: the target")
+            << corners << N{} << QPoint(300, 200) << P(QPoint(300, 200));
+        QTest::newRow("a note there: the nearest side, a gap from it")
+            << corners << N{QRect(250, 150, 200, 130)} << QPoint(300, 200) << P(QPoint(300, 288));
+        QTest::newRow("as near above as below: above")
+            << corners << N{QRect(300, 200, 100, 100)} << QPoint(300, 200) << P(QPoint(300, 92));
+        QTest::newRow("as near left as right: left")
+            << corners << N{QRect(300, 0, 100, 800)} << QPoint(300, 200) << P(QPoint(192, 200));
+        QTest::newRow("a gap too narrow between two notes: past them, above on a tie")
+            << corners << N{QRect(0, 200, 350, 100), QRect(440, 200, 460, 100)} << QPoint(300, 200)
+            << P(QPoint(300, 92));
+        QTest::newRow("just wide enough between two notes")
+            << corners << N{QRect(0, 200, 350, 100), QRect(466, 200, 434, 100)} << QPoint(300, 200)
+            << P(QPoint(358, 200));
+        QTest::newRow("a target outside the corners: pulled in")
+            << corners << N{} << QPoint(5000, -40) << P(QPoint(800, 0));
+        QTest::newRow("no room anywhere")
+            << corners << N{QRect(-10, -10, 1000, 1000)} << QPoint(0, 0) << P();
+        QTest::newRow("no corners") << QRect() << N{} << QPoint(0, 0) << P();
+    }
+    void freePlace() {
+        QFETCH(QRect, corners);
+        QFETCH(QList<QRect>, notes);
+        QFETCH(QPoint, target);
+        QFETCH(std::optional<QPoint>, place);
+        QCOMPARE(NearestFreePlace(corners, QSize(100, 100), notes, NoteGap, target), place);
+    }
+
+    // A cascade takes every place a step apart once, the first run as the
+    // cascade always ran, before it has none left.
+    void cascadeTakesEveryPlaceOnce() {
+        const QRect corners(10, 20, 5 * CascadeStep + 1, 3 * CascadeStep - 5); // 6 across, 3 down
+        QList<QPoint> taken;
+        for (int i = 0; i < 18; ++i) {
+            const std::optional<QPoint> place = CascadePlace(corners, taken);
+            QVERIFY2(place, qPrintable(QString::number(i)));
+            QVERIFY(corners.contains(*place));
+            QVERIFY2(!taken.contains(*place), qPrintable(QString::number(i)));
+            taken << *place;
+        }
+        QCOMPARE(CascadePlace(corners, taken), std::nullopt);
+        const QList<QPoint> firstRun{{10, 20}, {34, 44}, {58, 68}, {82, 20}, {106, 44}, {130, 68}};
+        QCOMPARE(taken.mid(0, 6), firstRun);
+        QCOMPARE(taken[6], QPoint(10, 44)); // the second run: a step lower
     }
 
     void tool_data() {

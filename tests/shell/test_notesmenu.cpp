@@ -1,6 +1,6 @@
 // A way to every note: the tray menu's Notes (made when the menu opens, the
-// most recently changed notes first, "More…" past the first ones), the list
-// of every note with its search, choosing a note (shown, in front, on a
+// most recently changed notes first, and always "Find…"), the list of every
+// note with its search and the line each note is found by, choosing a note (shown, in front, on a
 // screen, with the focus), and the keys of a note that has the focus.
 
 #include "formedit.h"
@@ -20,7 +20,8 @@
 #include <memory>
 
 namespace {
-const QString More = QStringLiteral("&More") + QChar(0x2026);
+const QString Find = QStringLiteral("&Find") + QChar(0x2026);
+const QString Dash = QStringLiteral(" \u2014 ");
 
 // A shown note with these lines.
 THusen* AddNote(const QStringList& lines) {
@@ -63,11 +64,11 @@ private slots:
         program.reset();
         program = std::make_unique<ProgramFixture>(QList<QPair<QString, QByteArray>>{
             {"data.txt", "[0]\ntext=First\n[1]\ntext=Second\nchanged=2026-12-16T09:30:00.250Z\n"}});
-        QCOMPARE(FormMain->NotesMenu->Captions(), QStringList({"Second", "First"}));
+        QCOMPARE(FormMain->NotesMenu->Captions(), QStringList({"Second", "First", "-", Find}));
     }
 
     void noNotes() {
-        QCOMPARE(NotesMenuOnOpening(), QStringList{"(no notes)"});
+        QCOMPARE(NotesMenuOnOpening(), QStringList({"(no notes)", "-", Find}));
         QVERIFY(!FormMain->NotesMenu->Choose("(no notes)"));
     }
 
@@ -82,17 +83,17 @@ private slots:
         THusen* old = AddNote({"Old"});
         old->Change.At = 1000; // from the file
         QCOMPARE(NotesMenuOnOpening(),
-                 QStringList({"Old", "Alpha", "Beta && co", "(empty)", "Gone"}));
+                 QStringList({"Old", "Alpha", "Beta && co", "(empty)", "Gone", "-", Find}));
 
         HusenList->NoteChanged(c->Form);
         HusenList->NoteChanged(a->Form);
         HusenList->SelectById(gone->Form->Id);
         HusenList->DeleteCurrent();
         // Nothing is made while the menu stays shut.
-        QCOMPARE(FormMain->NotesMenu->Captions().size(), 5);
+        QCOMPARE(FormMain->NotesMenu->Captions().size(), 7);
         // The deleted note is at the end, under Deleted.
-        QCOMPARE(NotesMenuOnOpening(),
-                 QStringList({"Alpha", "(empty)", "Old", "Beta && co", "-", "&Deleted"}));
+        QCOMPARE(NotesMenuOnOpening(), QStringList({"Alpha", "(empty)", "Old", "Beta && co", "-",
+                                                    Find, "-", "&Deleted"}));
         QCOMPARE(FormMain->NotesMenu->Submenu("&Deleted")->Captions(), QStringList{"Gone"});
 
         HusenList->HideAll();
@@ -189,28 +190,26 @@ private slots:
         QCOMPARE(NotesMenuOnOpening().first(), first);
     }
 
-    // The menu stays short: past the first notes, "More…" leads to all of them.
-    void manyNotesEndInMore_data() {
+    // The menu stays short: past the first notes, "Find…" leads to all of
+    // them; it is there for a few notes too, to find one by any of its lines.
+    void notesEndInFind_data() {
         QTest::addColumn<int>("notes");
         QTest::addColumn<int>("listed");
-        QTest::addColumn<bool>("more");
-        QTest::newRow("one") << 1 << 1 << false;
-        QTest::newRow("as many as the menu holds") << 30 << 30 << false;
-        QTest::newRow("one more") << 31 << 30 << true;
-        QTest::newRow("hundreds") << 300 << 30 << true;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("as many as the menu holds") << 30 << 30;
+        QTest::newRow("one more") << 31 << 30;
+        QTest::newRow("hundreds") << 300 << 30;
     }
-    void manyNotesEndInMore() {
+    void notesEndInFind() {
         QFETCH(int, notes);
         QFETCH(int, listed);
-        QFETCH(bool, more);
         for (int i = 0; i < notes; ++i)
             HusenList->NoteChanged(AddNote({QStringLiteral("note %1").arg(i)})->Form);
         QStringList captions = NotesMenuOnOpening();
         QStringList expected;
         for (int i = notes - 1; i >= notes - listed; --i)
             expected << QStringLiteral("note %1").arg(i);
-        if (more)
-            expected << "-" << More;
+        expected << "-" << Find;
         QCOMPARE(captions, expected);
     }
 
@@ -352,32 +351,42 @@ private slots:
         QCOMPARE(HusenList->Trash, std::vector<THusen*>{a});
     }
 
-    // "More…" opens every note in a list; typing narrows it, and the note
-    // chosen comes up in front.
-    void moreListsEveryNoteAndTypingNarrowsIt() {
+    // "Find…" opens every note in a list; typing narrows it, each note shown
+    // by the line it is found by; when none is found the list says so and Show
+    // is disabled; the note chosen comes up in front.
+    void findListsEveryNoteAndTypingNarrowsIt() {
         THusen* needle = AddNote({"Shopping", "a NEEDLE and thread"});
         for (int i = 0; i < 34; ++i)
             HusenList->NoteChanged(AddNote({QStringLiteral("note %1").arg(i)})->Form);
         needle->Form->Hide();
         NotesMenuOnOpening();
         QStringList listedAtFirst, listedAfterTyping, listedAfterTwoWords;
+        bool showAtFirst = false, showWhenNoneFound = true;
         ModalSeam::AnswerNext([&](TForm* form) {
             auto* chooser = qobject_cast<TFormNotes*>(form);
             QVERIFY(chooser);
             listedAtFirst = chooser->lstNotes->Items();
+            showAtFirst = chooser->btnShow->Enabled();
             QTest::keyClicks(chooser->edSearch, "need");
             listedAfterTyping = chooser->lstNotes->Items();
             QTest::keyClicks(chooser->edSearch, " sh zz");
             listedAfterTwoWords = chooser->lstNotes->Items();
+            showWhenNoneFound = chooser->btnShow->Enabled();
+            // Enter chooses nothing then; the search goes on.
+            QTest::keyClick(chooser->edSearch, Qt::Key_Return);
+            QCOMPARE(chooser->ModalResult(), int(mrNone));
             chooser->edSearch->SetText("thread shop");
             QTest::keyClick(chooser->edSearch, Qt::Key_Return);
         });
-        QVERIFY(FormMain->NotesMenu->Choose(More));
+        QVERIFY(FormMain->NotesMenu->Choose(Find));
         QCOMPARE(listedAtFirst.size(), 35);
+        QVERIFY(showAtFirst);
+        QVERIFY(!showWhenNoneFound);
         QCOMPARE(listedAtFirst.first(), QStringLiteral("note 33"));
         QCOMPARE(listedAtFirst.last(), QStringLiteral("Shopping"));
-        QCOMPARE(listedAfterTyping, QStringList{"Shopping"});
-        QCOMPARE(listedAfterTwoWords, QStringList{});
+        QCOMPARE(listedAfterTyping, QStringList{"Shopping" + Dash + "a NEEDLE and thread"});
+        QCOMPARE(listedAfterTwoWords,
+                 QStringList{QStringLiteral("No note holds \u201Cneed sh zz\u201D")});
         QVERIFY(needle->Form->Visible());
         QCOMPARE(NotesStack().last(), needle->Form);
     }

@@ -101,7 +101,8 @@ private slots:
 
     // New puts the note near the top-left corner of the usable area of the
     // screen under the pointer, with room for the tools above and left of it;
-    // a further New goes a step right and down, so neither hides the other.
+    // a further New goes below the first (fitted to its text by then), where no
+    // note is, so neither hides the other.
     void newNotesAppearInSight_data() {
         QTest::addColumn<QList<QRect>>("areas");
         QTest::addColumn<QList<QRect>>("screens");
@@ -111,13 +112,13 @@ private slots:
         const QRect primary(0, 0, 1024, 768), right(1024, 0, 1280, 1024);
         QTest::newRow("under a panel")
             << QList<QRect>{{0, 24, 1024, 744}} << QList<QRect>{primary} << QPoint(500, 400)
-            << QRect(32, 58, 178, 33) << QRect(56, 82, 178, 33);
+            << QRect(32, 58, 178, 33) << QRect(32, 89, 178, 33);
         QTest::newRow("the pointer on the second screen")
             << QList<QRect>{primary, right} << QList<QRect>{primary, right} << QPoint(1500, 500)
-            << QRect(1056, 34, 178, 33) << QRect(1080, 58, 178, 33);
+            << QRect(1056, 34, 178, 33) << QRect(1056, 65, 178, 33);
         QTest::newRow("the pointer between screens: the primary one")
             << QList<QRect>{primary, right} << QList<QRect>{primary, right} << QPoint(500, 900)
-            << QRect(32, 34, 178, 33) << QRect(56, 58, 178, 33);
+            << QRect(32, 34, 178, 33) << QRect(32, 65, 178, 33);
     }
     void newNotesAppearInSight() {
         QFETCH(QList<QRect>, areas);

@@ -308,7 +308,8 @@ private slots:
         Start({{"data.txt", TwoNotes},
                {"deleted.txt", TrashOf({{"xxxx", "Recent", 1}, {"yyyy", "Older & wiser", 60}})}});
         emit FormMain->PopupMenu1->aboutToShow();
-        QCOMPARE(FormMain->NotesMenu->Captions().mid(2), QStringList({"-", "&Deleted"}));
+        QCOMPARE(FormMain->NotesMenu->Captions().mid(2),
+                 QStringList({"-", QStringLiteral("&Find\u2026"), "-", "&Deleted"}));
         TPopupMenu* deleted = FormMain->NotesMenu->Submenu("&Deleted");
         QVERIFY(deleted);
         QCOMPARE(deleted->Captions(), QStringList({"Recent", "Older && wiser"}));
