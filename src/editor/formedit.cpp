@@ -117,10 +117,13 @@ void TFormEdit::showEvent(QShowEvent* event) {
     Memo1->SetFontColor(Font().Color);
 }
 
+// After the colour or the font is chosen the user goes on writing: the text,
+// not the button, takes the keys again.
 void TFormEdit::btnColorClick() {
     ColorDialog1->SetColor(Color());
     if (ColorDialog1->Execute())
         SetColor(ColorDialog1->Color());
+    Memo1->SetFocus();
 }
 
 void TFormEdit::btnFontClick() {
@@ -131,6 +134,7 @@ void TFormEdit::btnFontClick() {
         font.Assign(FontDialog1->Font());
         SetFont(font);
     }
+    Memo1->SetFocus();
 }
 
 void TFormEdit::Memo1KeyUp(int key, TShiftState) {

@@ -1,6 +1,8 @@
 #include "commondialog.h"
 
 #include "application.h"
+#include "foreground.h"
+#include "form.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -21,5 +23,10 @@ bool RunCommonDialog(QDialog& dialog) {
         dialog.result() == QDialog::Accepted && !(Application && Application->Terminated());
     if (dialog.isVisible())
         dialog.reject();
+    // The keys go back to the window the dialog was opened from. A window
+    // manager gives them to a window of its own choice as the dialog goes
+    // (openbox: to none), and the owner would take no typing and no access key.
+    if (auto* owner = qobject_cast<TForm*>(dialog.parentWidget()); owner && owner->isVisible())
+        SetForegroundWindow(owner);
     return confirmed;
 }

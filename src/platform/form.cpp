@@ -425,6 +425,10 @@ bool TForm::event(QEvent* event) {
         (event->type() == QEvent::Resize &&
          static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
         TouchState();
+    if (event->type() == QEvent::WindowActivate && OnActivate)
+        Application->Dispatch(OnActivate);
+    else if (event->type() == QEvent::WindowDeactivate && OnDeactivate)
+        Application->Dispatch(OnDeactivate);
     if (params_.KeptPicture) {
         switch (event->type()) {
         case QEvent::Show:

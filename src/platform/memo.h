@@ -10,6 +10,7 @@
 #include "form.h"
 
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -27,10 +28,17 @@ public:
     // The text colour; the font itself follows the parent's.
     void SetFontColor(TColor color);
 
-    // The virtual-key number (keys.h) and the shift state, on the key's release.
+    // The virtual-key number (keys.h) and the shift state, on the key's
+    // release, for a key that was pressed in the memo: the release of a key
+    // that closed a dialog over it (Esc) is no key of the memo's.
     std::function<void(int key, TShiftState shift)> OnKeyUp;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The keys pressed here and not yet released.
+    QSet<int> pressed_;
 };
