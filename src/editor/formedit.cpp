@@ -38,6 +38,9 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
 
     Memo1 = new TMemo(Panel2, QStringLiteral("Memo1"));
     Memo1->SetAlign(alClient);
+    // A line longer than the box wraps, so that all of it stays in sight as
+    // it is typed; the note keeps the line as one.
+    Memo1->SetWordWrap(true);
     Memo1->SetText(QStringLiteral("Memo1"));
     Memo1->SetTabOrder(0);
     Memo1->OnKeyUp = [this](int key, TShiftState shift) { Memo1KeyUp(key, shift); };

@@ -26,6 +26,11 @@ void TMemo::SetLines(const QStringList& lines) {
     setPlainText(text);
 }
 
+void TMemo::SetWordWrap(bool on) {
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TMemo::SetFontColor(TColor color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, ColorToQColor(color));

@@ -1,8 +1,9 @@
 #pragma once
-// A multi-line plain-text box: no word wrap, a vertical scroll bar, Enter
-// starts a new line, Tab moves on to the next control. Its lines are the text
-// split at line breaks; a break at the very end starts no further line, and a
-// line may be of any length.
+// A multi-line plain-text box: no word wrap unless asked for, a vertical
+// scroll bar, Enter starts a new line, Tab moves on to the next control. Its
+// lines are the text split at line breaks; a break at the very end starts no
+// further line, and a line may be of any length. Wrapping is a view only: the
+// lines stay as typed.
 
 #include "align.h"
 #include "color.h"
@@ -24,6 +25,10 @@ public:
     QString Text() const { return toPlainText(); }
     void SetText(const QString& text) { setPlainText(text); }
 
+    // Long lines shown broken at the box's width (between words, or anywhere
+    // in a word longer than the width), or each on one row.
+    bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+    void SetWordWrap(bool on);
     void SetAlign(TAlign align) { ::SetAlign(this, align); }
     // The text colour; the font itself follows the parent's.
     void SetFontColor(TColor color);
