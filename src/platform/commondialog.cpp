@@ -3,6 +3,7 @@
 #include "application.h"
 #include "foreground.h"
 #include "form.h"
+#include "keepabove.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -15,6 +16,7 @@ bool RunCommonDialog(QDialog& dialog) {
     QObject::connect(&dialog, &QDialog::finished, &loop, [&loop] { loop.exit(0); });
     if (Application)
         Application->EnterModalLoop(&loop);
+    KeepAbove::PrepareDialog(&dialog);
     dialog.open();
     loop.exec();
     if (Application)

@@ -249,6 +249,7 @@ void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord
     HusenList->EnableGrid = to.EnableGrid;
     HusenList->GridSize = to.GridSize;
     HusenList->SetAllWorkspaces(to.AllWorkspaces);
+    HusenList->SetAlwaysOnTop(to.AlwaysOnTop);
     SetLocked(to.Lock);
     if (to.HusenSpace != from.HusenSpace) {
         // The margin is part of every note's picture.

@@ -20,7 +20,7 @@ open_settings() {
   e2e_wait_for "the Settings window" settings_open
   local w; w=$(e2e_windows Settings | head -n1)
   set -- $(e2e_geometry "$w")
-  [ "$3 $4" = "168 312" ] || fail "the Settings window is $3x$4, expected 168x312"
+  [ "$3 $4" = "168 344" ] || fail "the Settings window is $3x$4, expected 168x344"
   [ "$1" -lt 100 ] && [ "$2" -lt 100 ] || fail "the Settings window stands at $1,$2, far from the top-left corner"
   DLG="$1 $2"
   sleep 0.3
