@@ -70,19 +70,6 @@ note "Enter on the chosen note opened its editor over it; Escape closed it"
 
 # --- Delete asks first: Escape keeps the note, the box's Delete deletes it.
 # (The editor sent the note to the bottom as it opened: it is chosen again.)
-# The box, titled after the program (as the tray icon is named too: the box is the wide one).
-question_window() {
-  local w g
-  for w in $(e2e_windows wrenpad); do
-    g=$(e2e_geometry "$w" 2>/dev/null) || continue
-    set -- $g
-    [ "$3" -gt 100 ] && { echo "$w"; return 0; }
-  done
-}
-question_open() { [ -n "$(question_window)" ]; }
-no_question() { ! question_open; }
-# Keys go to the box once it has the focus.
-question_focused() { local q; q=$(question_window); [ -n "$q" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$q" ]; }
 choose_shopping() {
   e2e_open_notes_menu
   xdotool key Return
@@ -91,13 +78,13 @@ choose_shopping() {
 }
 choose_shopping
 xdotool key Delete
-e2e_wait_for "the question before deleting, with the focus" question_focused
+e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
 xdotool key Escape
-e2e_wait_for "the question to close" no_question
+e2e_wait_for "the question to close" e2e_no_question
 [ "$(e2e_window_count FormHusen)" = 3 ] || fail "Escape in the question deleted a note"
 e2e_wait_for "the note to have the focus back after the question" has_focus
 xdotool key Delete
-e2e_wait_for "the question before deleting, with the focus" question_focused
+e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
 xdotool key alt+d
 e2e_wait_for "the note to go after the answer" count_notes 2
 note "Delete asked first; Escape kept the note, the answer Delete deleted it"
