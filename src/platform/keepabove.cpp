@@ -1,6 +1,7 @@
 #include "keepabove.h"
 
 #include "form.h"
+#include "x11.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -20,8 +21,15 @@ void Set(QWidget* window, bool above) {
     window->overrideWindowFlags(flags);
     // A native window that exists takes it at once: as a hint for its next
     // map, or (mapped) by a message to the window manager.
-    if (QWindow* handle = window->windowHandle())
-        handle->setFlags(flags);
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    handle->setFlags(flags);
+    // Qt passes the flags on with the window's event mask of its own, which
+    // asks for exposures again: a note whose picture the server keeps would
+    // wake the program at every uncovering.
+    if (auto* form = qobject_cast<TForm*>(window); form && form->PictureKept())
+        X11::StopExposures(form);
 }
 
 bool IsAbove(const QWidget* window) {

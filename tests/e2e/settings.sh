@@ -96,6 +96,8 @@ sleep 0.2
 xdotool key Return
 e2e_wait_for "Enter to close Settings" no_settings
 e2e_wait_for "the note to be marked above" marked_above "$note_id"
+# Its picture is still the server's to repaint: uncovered, it wakes nobody.
+[[ $(xwininfo -events -id "$note_id") != *Exposure* ]] || fail "the note kept above asks for exposure events"
 raise_cover
 note_over_cover || fail "a raised window covers the note although it is kept above: $E2E_SNAP"
 shot above-note.png
