@@ -38,6 +38,9 @@ TFormEdit::TFormEdit() : TForm(QStringLiteral("FormEdit"), EditorStyle()) {
 
     Memo1 = new TMemo(Panel2, QStringLiteral("Memo1"));
     Memo1->SetAlign(alClient);
+    // A line longer than the box wraps, so that all of it stays in sight as
+    // it is typed; the note keeps the line as one.
+    Memo1->SetWordWrap(true);
     Memo1->SetText(QStringLiteral("Memo1"));
     Memo1->SetTabOrder(0);
     Memo1->OnKeyUp = [this](int key, TShiftState shift) { Memo1KeyUp(key, shift); };
@@ -117,10 +120,13 @@ void TFormEdit::showEvent(QShowEvent* event) {
     Memo1->SetFontColor(Font().Color);
 }
 
+// After the colour or the font is chosen the user goes on writing: the text,
+// not the button, takes the keys again.
 void TFormEdit::btnColorClick() {
     ColorDialog1->SetColor(Color());
     if (ColorDialog1->Execute())
         SetColor(ColorDialog1->Color());
+    Memo1->SetFocus();
 }
 
 void TFormEdit::btnFontClick() {
@@ -131,6 +137,7 @@ void TFormEdit::btnFontClick() {
         font.Assign(FontDialog1->Font());
         SetFont(font);
     }
+    Memo1->SetFocus();
 }
 
 void TFormEdit::Memo1KeyUp(int key, TShiftState) {

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "formhusen.h"
 #include "grid.h"
+#include "keepabove.h"
 #include "onscreen.h"
 #include "screen.h"
 #include "windowstack.h"
@@ -161,6 +162,7 @@ THusen* THusenList::Add() {
     Notes.push_back(std::make_unique<THusen>());
     THusen* note = Notes.back().get();
     note->Form->SetWorkspaces(NoteWorkspaces(AllWorkspaces));
+    KeepAbove::Set(note->Form, AlwaysOnTop);
     return note;
 }
 
@@ -176,6 +178,15 @@ bool THusenList::SetHusenSpace(int space) {
             note->Form->Render();
     }
     return true;
+}
+
+void THusenList::SetAlwaysOnTop(bool on) {
+    KeepAbove::SetDialogsAbove(on);
+    if (on == AlwaysOnTop)
+        return;
+    AlwaysOnTop = on;
+    for (auto& note : Notes)
+        KeepAbove::Set(note->Form, on);
 }
 
 void THusenList::SetAllWorkspaces(bool on) {

@@ -152,6 +152,11 @@ public:
     // Sets the switch and moves the notes on view at once: onto every
     // workspace, or all onto the one in view.
     void SetAllWorkspaces(bool on);
+    // Keep the notes above the windows of other programs (and the program's
+    // dialogs above them); off, they stack with the others.
+    bool AlwaysOnTop = false;
+    // Sets the switch and applies it to every note at once.
+    void SetAlwaysOnTop(bool on);
 
     void Clear();
     // A new hidden note, on the workspaces the switch above says.

@@ -279,6 +279,7 @@ void THusenList::LoadSettings(const QString& fileName) {
     GridSize = settings.GridSize;
     // Read before the notes load, so that each note is shown where it belongs.
     AllWorkspaces = settings.AllWorkspaces;
+    SetAlwaysOnTop(settings.AlwaysOnTop);
 }
 
 void THusenList::SaveSettings(const QString& fileName) {
@@ -290,5 +291,6 @@ void THusenList::SaveSettings(const QString& fileName) {
     settings.GridSize = GridSize;
     WriteLayoutSettings(ini, settings);
     WriteWorkspaceSetting(ini, AllWorkspaces);
+    WriteAboveSetting(ini, AlwaysOnTop);
     ini.UpdateFile();
 }

@@ -250,6 +250,7 @@ TSettingsRecord ReadSettingsRecord(const TIniFile& ini) {
     settings.GridSize = ClampToRange(
         ini.ReadInteger(SettingsSection, QStringLiteral("GridSize"), 10), GridSizeRange);
     settings.AllWorkspaces = ini.ReadBool(SettingsSection, QStringLiteral("AllWorkspaces"), true);
+    settings.AlwaysOnTop = ini.ReadBool(SettingsSection, QStringLiteral("AlwaysOnTop"), false);
     settings.Lock = ini.ReadBool(SettingsSection, QStringLiteral("Lock"), false);
     return settings;
 }
@@ -263,6 +264,10 @@ void WriteLayoutSettings(TIniFile& ini, const TSettingsRecord& settings) {
 
 void WriteWorkspaceSetting(TIniFile& ini, bool allWorkspaces) {
     ini.WriteBool(SettingsSection, QStringLiteral("AllWorkspaces"), allWorkspaces);
+}
+
+void WriteAboveSetting(TIniFile& ini, bool alwaysOnTop) {
+    ini.WriteBool(SettingsSection, QStringLiteral("AlwaysOnTop"), alwaysOnTop);
 }
 
 void WriteLockSetting(TIniFile& ini, bool locked) {
@@ -763,6 +768,7 @@ void TSaveStateWriter::WriteSettings(const TSaveState& state, const TSettingsRec
         }
         WriteLayoutSettings(ini, merged.Settings);
         WriteWorkspaceSetting(ini, merged.Settings.AllWorkspaces);
+        WriteAboveSetting(ini, merged.Settings.AlwaysOnTop);
         WriteLockSetting(ini, merged.Settings.Lock);
         // A revision alone is not worth a write: it goes with the next change.
         if ((ini.Modified() || settingsRetry_ || !read) && !rev.Empty())

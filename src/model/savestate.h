@@ -69,13 +69,16 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes);
 // fault): it is never read as "no notes".
 QString DataFileDamage(const QByteArray& bytes);
 
-// Reads the layout settings, the workspace switch and the lock of section "Settings", as loading
+// Reads the layout settings, the workspace switch, the lock and the switch that keeps the notes
+// above other windows, of section "Settings", as loading
 // does: a layout value outside its range is read as the nearest bound.
 TSettingsRecord ReadSettingsRecord(const TIniFile& ini);
 // The four layout keys of section "Settings", in their order.
 void WriteLayoutSettings(TIniFile& ini, const TSettingsRecord& settings);
 // The key AllWorkspaces of section "Settings": notes on every workspace.
 void WriteWorkspaceSetting(TIniFile& ini, bool allWorkspaces);
+// The key AlwaysOnTop of section "Settings": notes above other windows.
+void WriteAboveSetting(TIniFile& ini, bool alwaysOnTop);
 // The key Lock of section "Settings".
 void WriteLockSetting(TIniFile& ini, bool locked);
 

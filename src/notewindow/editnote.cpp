@@ -17,6 +17,19 @@
 #include "screen.h"
 #include "windowstack.h"
 
+namespace {
+// The note the editor was opened on takes the keys once the editor has gone,
+// so that Delete, F2 or Enter go on from it, unless it went meanwhile (an
+// emptied text deletes it on the next tick) or stands behind a modal form.
+void KeysBackToNote(int id) {
+    if (!HusenList || !FormMain || Application->Terminated() || FormMain->PendingDeleteId == id)
+        return;
+    THusen* note = HusenList->FindById(id);
+    if (note && !note->Deleted && note->Form->Visible() && note->Form->Enabled())
+        SetForegroundWindow(note->Form);
+}
+} // namespace
+
 void TFormHusen::EditNote(bool justMade) {
     // Not before the editor exists (a box at start runs before it is made).
     if (!FormEdit)
@@ -38,6 +51,13 @@ void TFormHusen::EditNote(bool justMade) {
     SetWindowPos(FormEdit->Handle(), HWND_TOP, at.x(), at.y(), 0, 0, SWP_NOSIZE);
     SetForegroundWindow(FormEdit);
 
+    // Last of all, once the editor is gone (and after what waited for it).
+    struct KeysBackAfterwards {
+        int id;
+        ~KeysBackAfterwards() {
+            Application->Post(FormMain, [id = id] { KeysBackToNote(id); });
+        }
+    } keysBack{Id};
     // What another program changed meanwhile waits while the editor is open,
     // and is shown once the edit is done (merged with it, after OK).
     struct ShowMergedAfterwards {

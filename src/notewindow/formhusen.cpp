@@ -1,5 +1,6 @@
 #include "formhusen.h"
 
+#include "focusmark.h"
 #include "foreground.h"
 #include "formmain.h"
 #include "grid.h"
@@ -61,6 +62,9 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
     OnMouseEnter = [this] { FormMouseEnter(); };
     OnDblClick = [this] { FormDblClick(); };
     OnKeyDown = [this](int key, TShiftState shift) { FormKeyDown(key, shift); };
+    // The focus mark comes and goes with the keys.
+    OnActivate = [this] { Invalidate(); };
+    OnDeactivate = [this] { Invalidate(); };
     SetLines({});
 }
 
@@ -98,12 +102,24 @@ void TFormHusen::FormPaint() {
     if (pictureLetGo_ || (!RenderBitmap->Empty() && RenderBitmap->PixelRatio() != Canvas().Ratio()))
         Render();
     Canvas().Draw(0, 0, *RenderBitmap);
+    if (Active())
+        DrawFocusMark();
     // The display keeps the window's picture from now on; the drawing, four
     // to sixteen times the window's pixels, is not needed until the note changes.
     if (PictureKept()) {
         RenderBitmap->SetSize(0, 0);
         pictureLetGo_ = true;
     }
+}
+
+// Drawn on the window over the note's picture, which stays as it is: the mark
+// is in the colour of the text, which the user chose to be read on the note.
+void TFormHusen::DrawFocusMark() {
+    TCanvas& canvas = Canvas();
+    canvas.Brush.Color = Font().Color;
+    canvas.Brush.Style = bsSolid;
+    for (const QPoint& dot : FocusMarkDots(Width(), Height()))
+        canvas.FillRect(QRect(dot, QSize(1, 1)));
 }
 
 void TFormHusen::FormMouseDown(TMouseButton, TShiftState, int, int) {

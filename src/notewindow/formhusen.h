@@ -2,8 +2,9 @@
 // The window of one note: borderless, off the taskbar, showing a picture of
 // the note drawn beforehand. It is dragged with the left button (snapping to
 // the grid) and calls the tool windows around itself when the pointer enters.
-// With the keyboard focus, Enter or F2 edits it and Delete deletes it (after
-// asking). A screen reader knows it by its first line.
+// With the keyboard focus, which a dotted frame inside its outline shows, Enter
+// or F2 edits it and Delete deletes it (after asking). A screen reader knows it
+// by its first line.
 
 #include "bitmap.h"
 #include "form.h"
@@ -36,6 +37,8 @@ public:
     void FormDestroy();
     void FormShow();
     void FormPaint();
+    // The dotted frame that shows the note has the keyboard focus.
+    void DrawFocusMark();
     void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void FormMouseMove(TShiftState shift, int x, int y);
     void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);

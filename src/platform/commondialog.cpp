@@ -1,6 +1,9 @@
 #include "commondialog.h"
 
 #include "application.h"
+#include "foreground.h"
+#include "form.h"
+#include "keepabove.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -13,6 +16,7 @@ bool RunCommonDialog(QDialog& dialog) {
     QObject::connect(&dialog, &QDialog::finished, &loop, [&loop] { loop.exit(0); });
     if (Application)
         Application->EnterModalLoop(&loop);
+    KeepAbove::PrepareDialog(&dialog);
     dialog.open();
     loop.exec();
     if (Application)
@@ -21,5 +25,10 @@ bool RunCommonDialog(QDialog& dialog) {
         dialog.result() == QDialog::Accepted && !(Application && Application->Terminated());
     if (dialog.isVisible())
         dialog.reject();
+    // The keys go back to the window the dialog was opened from. A window
+    // manager gives them to a window of its own choice as the dialog goes
+    // (openbox: to none), and the owner would take no typing and no access key.
+    if (auto* owner = qobject_cast<TForm*>(dialog.parentWidget()); owner && owner->isVisible())
+        SetForegroundWindow(owner);
     return confirmed;
 }

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errortext.h"
+#include "keepabove.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -30,6 +31,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& message) {
     ++showing;
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setWindowIcon(Application->Icon());
+    KeepAbove::PrepareDialog(&box);
     box.exec();
     --showing;
 }

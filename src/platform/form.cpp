@@ -438,6 +438,10 @@ bool TForm::event(QEvent* event) {
             ShapeByColorKey(content, ratio, true);
         }
     }
+    if (event->type() == QEvent::WindowActivate && OnActivate)
+        Application->Dispatch(OnActivate);
+    else if (event->type() == QEvent::WindowDeactivate && OnDeactivate)
+        Application->Dispatch(OnDeactivate);
     if (params_.KeptPicture) {
         switch (event->type()) {
         case QEvent::Show:

@@ -86,6 +86,11 @@ public:
     // key: the virtual-key number (keys.h) and the shift state. Held down, a
     // key repeats.
     std::function<void(int key, TShiftState shift)> OnKeyDown;
+    // The form became the window with the keyboard focus, or stopped being it
+    // (another window of this program or of another took the keys).
+    std::function<void()> OnActivate, OnDeactivate;
+    // Whether the form is the window with the keyboard focus.
+    bool Active() const { return isActiveWindow(); }
 
     // Told when what the form holds may have changed: its place or size (by
     // the program or the window manager), colour, font or translucency. Those

@@ -26,6 +26,11 @@ void TMemo::SetLines(const QStringList& lines) {
     setPlainText(text);
 }
 
+void TMemo::SetWordWrap(bool on) {
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TMemo::SetFontColor(TColor color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, ColorToQColor(color));
@@ -33,6 +38,7 @@ void TMemo::SetFontColor(TColor color) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    pressed_.insert(event->key());
     // The memo keeps Esc to itself, as it does every key; the key's release is
     // where the form learns of it.
     if (event->key() == Qt::Key_Escape) {
@@ -42,10 +48,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// A key held as the focus leaves is released elsewhere, or back here after
+// the memo was left and entered again: either way no key of this visit.
+void TMemo::focusOutEvent(QFocusEvent* event) {
+    pressed_.clear();
+    QPlainTextEdit::focusOutEvent(event);
+}
+
 void TMemo::keyReleaseEvent(QKeyEvent* event) {
     QPlainTextEdit::keyReleaseEvent(event);
     // A held key repeats its press, but is released once.
-    if (event->isAutoRepeat() || !OnKeyUp)
+    if (event->isAutoRepeat() || !pressed_.remove(event->key()) || !OnKeyUp)
         return;
     int key = VirtualKeyOf(event->key());
     TShiftState shift = ShiftStateOf(event);

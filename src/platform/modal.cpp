@@ -3,6 +3,7 @@
 #include "application.h"
 #include "errors.h"
 #include "form.h"
+#include "keepabove.h"
 #include "windowstack.h"
 
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@ int ShowModal(TForm* form) {
     });
     Application->EnterModalLoop(&loop);
     try {
+        KeepAbove::PrepareDialog(form);
         form->Show();
         form->activateWindow();
         auto answer = std::exchange(PendingAnswer(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "button.h"
+#include "keepabove.h"
 #include "modal.h"
 #include "screen.h"
 #include "statictext.h"
@@ -30,6 +31,7 @@ bool Ask(const QString& question, const QString& detail, const QString& doCaptio
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    KeepAbove::PrepareDialog(&box);
     box.exec();
     // The program's end closes the box: that is no answer.
     return box.clickedButton() == doIt && !Application->Terminated();

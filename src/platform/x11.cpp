@@ -457,6 +457,18 @@ unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous) 
     return pixmap;
 }
 
+void StopExposures(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    const KeptWindows& kept = Kept();
+    if (!c || !kept.known || !kept.usable)
+        return; // the first picture kept stops them
+    const xcb_window_t id = WindowId(window);
+    if (id == XCB_WINDOW_NONE)
+        return;
+    const uint32_t events[] = {kept.eventsWithoutExposure};
+    xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
+}
+
 void ReleasePicture(unsigned picture) {
     if (xcb_connection_t* c = Connection(); c && picture != 0)
         xcb_free_pixmap(c, picture);

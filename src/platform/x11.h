@@ -83,6 +83,9 @@ bool CanKeepPictures();
 // when the window cannot take it (another depth than the pictures).
 unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous);
 void ReleasePicture(unsigned picture);
+// Stops the exposure events of a window whose picture the server keeps, once
+// more: Qt asks for them again whenever it passes new flags to the window.
+void StopExposures(QWidget* window);
 // Gives the window the shape of `region`, in device pixels; an empty region
 // gives it back its whole rectangle.
 void SetShape(QWidget* window, const QRegion& region);

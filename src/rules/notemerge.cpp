@@ -477,6 +477,7 @@ TSettingsRecord MergeSettings(const TSettingsRecord& base, const TSettingsRecord
     key(&TSettingsRecord::EnableGrid);
     key(&TSettingsRecord::GridSize);
     key(&TSettingsRecord::AllWorkspaces);
+    key(&TSettingsRecord::AlwaysOnTop);
     key(&TSettingsRecord::Lock);
     return merged;
 }

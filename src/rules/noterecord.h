@@ -49,7 +49,7 @@ struct TNoteRecord {
 };
 
 // What the settings file keeps: the note list's four layout settings, its
-// workspace switch, and the lock.
+// workspace switch, the lock, and whether the notes stay above other windows.
 struct TSettingsRecord {
     int HusenSpace = 5;
     int BorderWidth = 5;
@@ -57,6 +57,7 @@ struct TSettingsRecord {
     int GridSize = 10;
     bool Lock = false;
     bool AllWorkspaces = true;
+    bool AlwaysOnTop = false;
 
     bool operator==(const TSettingsRecord&) const = default;
 };

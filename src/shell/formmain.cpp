@@ -151,6 +151,7 @@ TSaveState TFormMain::TakeSaveState() const {
     state.Settings.EnableGrid = HusenList->EnableGrid;
     state.Settings.GridSize = HusenList->GridSize;
     state.Settings.AllWorkspaces = HusenList->AllWorkspaces;
+    state.Settings.AlwaysOnTop = HusenList->AlwaysOnTop;
     state.Settings.Lock = IsLocked();
     state.Changes = HusenList->ChangeCount;
     state.Trash = HusenList->DeletedNotes;

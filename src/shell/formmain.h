@@ -63,6 +63,7 @@ public:
     TButton* Button2 = nullptr;
     TCheckBox* chkStartAtLogin = nullptr;
     TCheckBox* chkAllWorkspaces = nullptr;
+    TCheckBox* chkAlwaysOnTop = nullptr;
     // What the autostart entry passes the program besides its path: the
     // --data-dir given on the command line, if any.
     QStringList StartAtLoginArguments;

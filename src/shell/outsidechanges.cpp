@@ -254,6 +254,7 @@ void TFormMain::ApplySettings(const TSettingsRecord& from, const TSettingsRecord
     HusenList->EnableGrid = to.EnableGrid;
     HusenList->GridSize = to.GridSize;
     HusenList->SetAllWorkspaces(to.AllWorkspaces);
+    HusenList->SetAlwaysOnTop(to.AlwaysOnTop);
     SetLocked(to.Lock);
     // The margin is part of every note's size and picture: each note is
     // fitted again, and the sizes saved as a change made here.

@@ -2,8 +2,9 @@
 // to a new neighbour, the grid step and grid snapping. The values are saved
 // with the other settings a moment after OK.
 // Below them, "Start at login" writes or removes the user's autostart entry,
-// and "Show notes on every workspace" keeps the notes in view on every
-// workspace, or each on its own.
+// "Show notes on every workspace" keeps the notes in view on every
+// workspace, or each on its own, and "Keep notes above other windows" keeps
+// them over the windows of other programs.
 
 #include "formmain.h"
 
@@ -18,8 +19,9 @@
 
 void TFormMain::BuildSettingsDialog() {
     // 168 x 250 holds the layout settings; the start-at-login box below them
-    // adds a row, and the workspace box two more (its caption takes two lines).
-    SetBounds(0, 0, 168, 312);
+    // adds a row, the workspace box two more (its caption takes two lines),
+    // and the box that keeps the notes above two more.
+    SetBounds(0, 0, 168, 344);
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);
@@ -92,6 +94,13 @@ void TFormMain::BuildSettingsDialog() {
     chkAllWorkspaces->SetCaption(QStringLiteral("Show notes on every\nworkspace"));
     chkAllWorkspaces->SetTabOrder(8);
 
+    chkAlwaysOnTop = new TCheckBox(this, QStringLiteral("chkAlwaysOnTop"));
+    chkAlwaysOnTop->SetBounds(8, 304, 152, 32);
+    chkAlwaysOnTop->SetCaption(QStringLiteral("Keep notes above\nother windows"));
+    chkAlwaysOnTop->SetTabOrder(9);
+    chkAlwaysOnTop->SetAccessibleDescription(
+        QStringLiteral("Other programs' windows never cover the notes"));
+
     ApplyTabOrder(this);
 }
 
@@ -104,6 +113,7 @@ void TFormMain::ActionSettingsExecute() {
     const bool startsAtLogin = StartsAtLogin(loginCommand);
     chkStartAtLogin->SetChecked(startsAtLogin);
     chkAllWorkspaces->SetChecked(HusenList->AllWorkspaces);
+    chkAlwaysOnTop->SetChecked(HusenList->AlwaysOnTop);
     // Shown as the program's window, the form makes way for the dialog and
     // comes back after it (withouttray.cpp).
     bool fromWindow = LeaveWindowForDialog();
@@ -132,6 +142,7 @@ void TFormMain::ActionSettingsExecute() {
     if (HusenList->EnableGrid)
         HusenList->SnapAllToGrid();
     HusenList->SetAllWorkspaces(chkAllWorkspaces->Checked());
+    HusenList->SetAlwaysOnTop(chkAlwaysOnTop->Checked());
     // Only a change is applied: an entry of another copy that the box did not
     // claim is left alone.
     if (chkStartAtLogin->Checked() != startsAtLogin)

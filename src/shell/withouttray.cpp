@@ -165,6 +165,7 @@ void TFormMain::SetDialogControlsVisible(bool on) {
     Button2->SetVisible(on);
     chkStartAtLogin->SetVisible(on);
     chkAllWorkspaces->SetVisible(on);
+    chkAlwaysOnTop->SetVisible(on);
 }
 
 // Settings while the form is the program's window: the window makes way for

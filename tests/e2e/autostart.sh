@@ -18,7 +18,7 @@ toggle_start_at_login() {
   e2e_wait_for "the Settings window" settings_open
   local w; w=$(e2e_windows Settings | head -n1)
   set -- $(e2e_geometry "$w")
-  [ "$3 $4" = "168 312" ] || fail "the Settings window is $3x$4, expected 168x312"
+  [ "$3 $4" = "168 344" ] || fail "the Settings window is $3x$4, expected 168x344"
   sleep 0.3
   xdotool mousemove $(($1 + 8 + 7)) $(($2 + 249 + 8)) click 1
   sleep 0.3

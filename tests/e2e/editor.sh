@@ -3,6 +3,9 @@
 # the tray menu opens it on a new note, which Escape (or a ghost's note, which
 # Cancel) takes away again; a very long line comes through whole; italic
 # chosen in the font dialog is kept across a restart.
+# The keyboard is never lost: after the font or colour dialog the typed keys
+# and the access keys reach the editor again, and after the editor (Escape or
+# Ok) the note it was opened on has the keys, so that Delete on it asks.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -35,6 +38,18 @@ open_editor() {
   [ "$g" = "$1 $2 524 321" ] || fail "the editor stands at $g, expected $1 $2 524 321"
   sleep 0.3
 }
+editor_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]; }
+# The note at ($1, $2) has the keyboard focus.
+note_focused() { local w; w=$(note_at "$1" "$2"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
+# Clicks a command button of the open editor, ($1, $2) inside its command panel.
+click_command() {
+  local g; g=$(e2e_geometry "$EDITOR"); set -- $g "$@"
+  xdotool mousemove $(($1 + 416 + $5)) $(($2 + $6)) click 1
+}
+# The program's dialog titled $1 is on view, and has the keys.
+dialog_window() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$" | head -n1; }
+dialog_focused() { local d; d=$(dialog_window "$1"); [ -n "$d" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$d" ]; }
+no_dialog() { [ -z "$(dialog_window "$1")" ]; }
 click_ok() {
   local g; g=$(e2e_geometry "$EDITOR"); set -- $g
   xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
@@ -68,6 +83,39 @@ e2e_wait_for "Escape to close the editor" e2e_no_editor
 sleep 0.3
 [ "$(e2e_geometry "$(note_at 200 300)")" = "$before" ] || fail "the note changed after Escape: $(e2e_geometry "$(note_at 200 300)")"
 note "Escape closed the editor and left the note as it was"
+e2e_wait_for "the note to have the keys after Escape in its editor" note_focused 200 300
+note "the note has the keys again after Escape"
+
+# --- the font dialog, then the colour dialog, each closed with Escape: the
+# text goes on taking the typed keys (the Escape that closed a dialog does not
+# cancel the editor), and Alt+O is Ok
+set -- $(e2e_geometry "$(note_at 200 300)")
+open_editor 200 300 $3 $4
+xdotool key ctrl+End
+click_command 50 92
+e2e_wait_for "the font dialog, with the keys" dialog_focused "Select Font"
+xdotool key Escape
+e2e_wait_for "the font dialog to close" no_dialog "Select Font"
+e2e_wait_for "the editor to have the keys after the font dialog" editor_focused
+xdotool type --delay 30 " after font"
+click_command 50 60
+e2e_wait_for "the colour dialog, with the keys" dialog_focused "Select Color"
+xdotool key Escape
+e2e_wait_for "the colour dialog to close" no_dialog "Select Color"
+e2e_wait_for "the editor to have the keys after the colour dialog" editor_focused
+xdotool type --delay 30 " and colour"
+xdotool key alt+o
+e2e_wait_for "Alt+O to close the editor" e2e_no_editor
+note "after the font and colour dialogs the typing went on in the editor; Alt+O closed it"
+
+# --- the note has the keys after Ok: Delete asks, Escape keeps the note
+e2e_wait_for "the note to have the keys after Ok in its editor" note_focused 200 300
+xdotool key Delete
+e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
+xdotool key Escape
+e2e_wait_for "the question to close" e2e_no_question
+[ -n "$(note_at 200 300)" ] || fail "Escape in the question deleted the note"
+note "Delete on the note just edited asked first; Escape kept it"
 
 # --- a 10,000-character line: add a word at its start
 open_editor 300 400 178 33
@@ -145,7 +193,7 @@ status=0; e2e_wait_exit || status=$?
 
 data=$(tr -d '\r' <"$E2E_APP/data.txt")
 texts=$(sed -n 's/^text=//p' <<<"$data")
-grep -qx 'first<br>second line' <<<"$texts" || fail "data.txt lacks text=first<br>second line: $(cut -c1-80 <<<"$texts")"
+grep -qx 'first<br>second line after font and colour' <<<"$texts" || fail "data.txt lacks text=first<br>second line after font and colour: $(cut -c1-80 <<<"$texts")"
 ! grep -q 'old\|thrown' <<<"$texts" || fail "data.txt still holds the old or the cancelled text: $(cut -c1-80 <<<"$texts")"
 grep -qx "X$long" <<<"$texts" || fail "data.txt lacks X and the 10,000 characters: $(awk '{print length($0)": "substr($0, 1, 20)}' <<<"$texts")"
 grep -qx 'brand new' <<<"$texts" || fail "data.txt lacks the new note's text: $(cut -c1-80 <<<"$texts")"

@@ -6,7 +6,7 @@
 # see-through colour is cut out exactly at 200 %. The same at 200 % where the
 # desktop says it through XSETTINGS (Xfce's real settings daemon: its window
 # scaling, its DPI) or Plasma's saved settings, and the user's QT_SCALE_FACTOR
-# over them.
+# over them. The focus mark is drawn in whole 2x2 blocks.
 source "$(dirname "$0")/lib.sh"
 
 E2E_SCREEN=2048x1536 e2e_start_display
@@ -91,6 +91,28 @@ magenta=$(e2e_area_pixels "$1" "$2" 48 48 | awk '$2 > 160 && $4 > 160 && $3 < 10
 e2e_keepalive_stop
 [ "$magenta" = 0 ] || fail "$magenta magenta pixels of the lock button show"
 note "the lock button is 48x48 with its see-through colour cut out"
+
+# The focus mark at 200 %: the note chosen from the Notes menu shows its
+# dotted frame in whole 2x2 blocks of device pixels, every other logical pixel
+# of the ring two logical pixels inside its edge in the text's colour.
+# mark_row_problems X Y W R: the ring's top row of the note at device (X, Y),
+# W device pixels wide, at ratio R.
+mark_row_problems() {
+  local r=$4
+  e2e_area_pixels $(($1 + 2 * r)) $(($2 + 2 * r)) $(($3 - 4 * r)) "$r" | awk -v ox="$1" -v r="$r" -v fill="$fill" '
+    { split($1, p, ","); lx = int((p[1] - ox) / r); c = $2 " " $3 " " $4
+      want = (lx + 2) % 2 == 0 ? "0 0 0" : fill
+      if (c != want && n++ < 3) print "pixel " p[1] "," p[2] " of the frame is " c ", not " want }'
+}
+e2e_open_notes_menu
+xdotool key Return
+first=$(for w in $(e2e_windows FormHusen); do
+  if [ "$(e2e_geometry "$w")" = "200 200 400 72" ]; then echo "$w"; fi; done)
+first_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$first" ]; }
+e2e_wait_for "the chosen note to have the keyboard focus" first_focused
+e2e_expect "the focus mark at 200 %" mark_row_problems 200 200 400 2
+[ -n "${E2E_SHOT:-}" ] && import -window root "${E2E_SHOT%.png}-focus-scale2.png"
+note "the note chosen from the Notes menu shows its focus mark in 2x2 blocks"
 xdotool mousemove 1900 1400
 kill "$WRENPAD_PID"
 e2e_wait_exit || fail "the program ended with status $?"

@@ -72,10 +72,11 @@ diff -u "$E2E_TMP/expected.txt" "$E2E_TMP/written.txt" >&2 || fail "data.txt dif
 note "data.txt holds the notes as given, less the deleted one, also the hidden ones"
 
 # --- wrenpad.ini: the same values, the unknown key and section kept; the
-# workspace switch, missing before, is written as it was read (on)
+# workspace switch and the switch that keeps notes above, missing before, are
+# written as they were read (on, off)
 ini=$(tr -d '\r' <"$E2E_APP/wrenpad.ini")
 settings=$(awk '/^\[/{s = $0; next} s == "[Settings]" && NF' <<<"$ini" | sort)
-[ "$settings" = "$(printf '%s\n' AllWorkspaces=1 BorderWidth=8 EnableGrid=0 Extra=kept GridSize=20 HusenSpace=7 Lock=0)" ] ||
+[ "$settings" = "$(printf '%s\n' AllWorkspaces=1 AlwaysOnTop=0 BorderWidth=8 EnableGrid=0 Extra=kept GridSize=20 HusenSpace=7 Lock=0)" ] ||
   fail "wrenpad.ini [Settings] after Exit: $settings"
 awk '/^\[/{s = $0; next} s == "[Other]"' <<<"$ini" | grep -qx foo=bar || fail "wrenpad.ini lost [Other] foo=bar: $ini"
 note "wrenpad.ini keeps the settings and what it does not know"

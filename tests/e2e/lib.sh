@@ -545,6 +545,21 @@ e2e_write_new_note() {
 e2e_editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
 
+# The question the program asks before it deletes a note: the box titled after
+# the program (as the tray icon is named too: the box is the wide one).
+e2e_question_window() {
+  local w g
+  for w in $(e2e_windows wrenpad); do
+    g=$(e2e_geometry "$w" 2>/dev/null) || continue
+    set -- $g
+    [ "$3" -gt 100 ] && { echo "$w"; return 0; }
+  done
+}
+e2e_question_open() { [ -n "$(e2e_question_window)" ]; }
+e2e_no_question() { ! e2e_question_open; }
+# Keys go to the box once it has the focus.
+e2e_question_focused() { local q; q=$(e2e_question_window); [ -n "$q" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$q" ]; }
+
 # Writes a file with CR LF line ends from its arguments, one line each.
 e2e_write_crlf() { local f=$1; shift; printf '%s\r\n' "$@" >"$f"; }
 

@@ -77,7 +77,7 @@ xdotool key Down Return
 e2e_wait_for "the Settings dialog" settings_shown
 [ -z "$(e2e_windows Wrenpad)" ] || fail "the window stays beside the Settings dialog"
 read -r _ _ sw sh <<<"$(e2e_geometry "$(e2e_windows Settings)")"
-[ "$sw $sh" = "168 312" ] || fail "the Settings dialog is ${sw}x$sh, not 168x312"
+[ "$sw $sh" = "168 344" ] || fail "the Settings dialog is ${sw}x$sh, not 168x344"
 xdotool key Escape
 e2e_wait_for "the window to come back" window_shown
 window=$(e2e_windows Wrenpad)

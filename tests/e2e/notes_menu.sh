@@ -1,8 +1,10 @@
 # A way to every note from the keyboard: the tray menu's Notes lists the notes
 # by their first lines; choosing one that another program's window covers
 # brings it to the front with the keyboard focus, where Enter opens its editor
-# over it and Delete asks before deleting it. With E2E_SHOT_DIR set, a
-# screenshot of the open submenu is kept there (notes-menu.png).
+# over it and Delete asks before deleting it. The note with the keys shows a
+# dotted frame inside its outline, which goes with the keys, leaving the
+# note's picture as it was. With E2E_SHOT_DIR set, screenshots of the open
+# submenu and of the focus mark are kept there (notes-menu.png, focus-mark.png).
 source "$(dirname "$0")/lib.sh"
 e2e_require xmessage
 
@@ -17,6 +19,26 @@ e2e_wait_for "the stored notes" count_notes 3
 shopping=$(e2e_windows FormHusen | while read -r w; do
   [ "$(e2e_geometry "$w")" = "100 100 178 33" ] && echo "$w"; done)
 [ -n "$shopping" ] || fail "no note at 100,100"
+
+# mark_problems X Y W H FILL [none]: what is wrong with the focus mark of the
+# note at (X, Y): the ring two pixels inside its outline has every other pixel
+# in the text's colour (black, where x + y is even) and the note's colour
+# between; with "none", the ring is all the note's colour.
+mark_problems() {
+  e2e_area_pixels "$1" "$2" "$3" "$4" | awk -v ox="$1" -v oy="$2" -v w="$3" -v h="$4" \
+      -v fill="$5" -v none="${6:-}" '
+    { split($1, p, ","); px = p[1] - ox; py = p[2] - oy; c = $2 " " $3 " " $4 }
+    ((px == 2 || px == w - 3) && py >= 2 && py <= h - 3) || ((py == 2 || py == h - 3) && px >= 2 && px <= w - 3) {
+      want = (none == "" && (px + py) % 2 == 0) ? "0 0 0" : fill
+      if (c != want && n++ < 3) print "pixel " px "," py " of the frame is " c ", not " want }'
+}
+area_sum() { import -window root -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+anna=$(for w in $(e2e_windows FormHusen); do
+  if [ "$(e2e_geometry "$w")" = "420 420 178 33" ]; then echo "$w"; fi; done)
+[ -n "$anna" ] || fail "no note at 420,420"
+# What the note shows without the keys, before anything covers it.
+e2e_expect "the note at 100,100 without a focus mark" mark_problems 100 100 178 33 "255 255 128" none
+unfocused=$(area_sum 100 100 178 33)
 
 # --- another program's window covers the note
 xmessage -geometry 360x160+40+60 -name cover "A window of another program" >/dev/null 2>&1 &
@@ -54,6 +76,25 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$shopping" ]; }
 e2e_wait_for "the chosen note to have the keyboard focus" has_focus
 [ "$(e2e_geometry "$shopping")" = "100 100 178 33" ] || fail "the chosen note moved to $(e2e_geometry "$shopping")"
 note "the chosen note is in front of the other window, with the keyboard focus"
+e2e_expect "the focus mark on the chosen note" mark_problems 100 100 178 33 "255 255 128"
+if [ -n "${E2E_SHOT_DIR:-}" ]; then import -window root "$E2E_SHOT_DIR/focus-mark.png"; fi
+note "the chosen note shows the dotted focus mark"
+
+# --- another note chosen takes the keys and the mark; the first is as it was
+e2e_open_notes_menu
+xdotool key Down Return
+anna_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$anna" ]; }
+e2e_wait_for "the second note to have the keyboard focus" anna_focused
+e2e_expect "the focus mark on the second note" mark_problems 420 420 178 33 "128 128 255"
+e2e_expect "the first note's mark to go" mark_problems 100 100 178 33 "255 255 128" none
+[ "$(area_sum 100 100 178 33)" = "$unfocused" ] || fail "the note without the keys looks other than before it had them"
+note "the mark went with the keys to the second note; the first looks as before"
+choose_first() {
+  e2e_open_notes_menu
+  xdotool key Return
+  e2e_wait_for "the chosen note to have the keyboard focus" has_focus
+}
+choose_first
 
 # --- Enter opens its editor over it, with its text
 xdotool key Return
@@ -70,19 +111,6 @@ note "Enter on the chosen note opened its editor over it; Escape closed it"
 
 # --- Delete asks first: Escape keeps the note, the box's Delete deletes it.
 # (The editor sent the note to the bottom as it opened: it is chosen again.)
-# The box, titled after the program (as the tray icon is named too: the box is the wide one).
-question_window() {
-  local w g
-  for w in $(e2e_windows wrenpad); do
-    g=$(e2e_geometry "$w" 2>/dev/null) || continue
-    set -- $g
-    [ "$3" -gt 100 ] && { echo "$w"; return 0; }
-  done
-}
-question_open() { [ -n "$(question_window)" ]; }
-no_question() { ! question_open; }
-# Keys go to the box once it has the focus.
-question_focused() { local q; q=$(question_window); [ -n "$q" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$q" ]; }
 choose_shopping() {
   e2e_open_notes_menu
   xdotool key Return
@@ -91,13 +119,13 @@ choose_shopping() {
 }
 choose_shopping
 xdotool key Delete
-e2e_wait_for "the question before deleting, with the focus" question_focused
+e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
 xdotool key Escape
-e2e_wait_for "the question to close" no_question
+e2e_wait_for "the question to close" e2e_no_question
 [ "$(e2e_window_count FormHusen)" = 3 ] || fail "Escape in the question deleted a note"
 e2e_wait_for "the note to have the focus back after the question" has_focus
 xdotool key Delete
-e2e_wait_for "the question before deleting, with the focus" question_focused
+e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
 xdotool key alt+d
 e2e_wait_for "the note to go after the answer" count_notes 2
 note "Delete asked first; Escape kept the note, the answer Delete deleted it"

@@ -12,6 +12,9 @@
 #include "screen.h"
 #include "windowstack.h"
 
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -141,7 +144,7 @@ private slots:
         QCOMPARE(FormEdit->TrackBarAlphablendValue->Max(), 8);
         QCOMPARE(FormEdit->TrackBarAlphablendValue->PageSize(), 1);
         QCOMPARE(FormEdit->TrackBarAlphablendValue->orientation(), Qt::Horizontal);
-        QCOMPARE(FormEdit->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(FormEdit->Memo1->WordWrap());
         QCOMPARE(FormEdit->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
@@ -439,6 +442,40 @@ private slots:
         });
         QCOMPARE(inMemo, lines);
         QCOMPARE(note->Lines, lines);
+    }
+
+    // A line wider than the editor wraps at its width as it is typed: its
+    // start stays in sight (nothing scrolls sideways) and the caret at its end
+    // is in view too. The note keeps the line whole, unbroken.
+    void longLineWrapsInTheEditorOnly_data() {
+        QTest::addColumn<QString>("line");
+        QString words;
+        while (words.size() < 600)
+            words += QStringLiteral("a word ");
+        QTest::newRow("words") << words.trimmed();
+        QTest::newRow("one word of 10,000 characters") << QString(10000, QChar('w'));
+    }
+    void longLineWrapsInTheEditorOnly() {
+        QFETCH(QString, line);
+        TFormHusen* note = NewNote({0, 0}, {"first", "x"});
+        int rows = 0, sideways = -1;
+        bool caretInView = false;
+        Edit(note, [&] {
+            QPlainTextEdit* memo = FormEdit->Memo1;
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, line.left(300));
+            memo->insertPlainText(line.mid(300));
+            QTest::keyClicks(memo, QStringLiteral("!"));
+            QCoreApplication::processEvents();
+            rows = memo->document()->lastBlock().layout()->lineCount();
+            sideways = memo->horizontalScrollBar()->value();
+            caretInView = memo->viewport()->rect().contains(memo->cursorRect());
+            Click(FormEdit->btnOk);
+        });
+        QVERIFY2(rows > 1, qPrintable(QString::number(rows)));
+        QCOMPARE(sideways, 0);
+        QVERIFY(caretInView);
+        QCOMPARE(note->Lines, QStringList({"first", "x" + line + "!"}));
     }
 
     void emptiedAfterNewGoesOnTheNextTick() {

@@ -210,6 +210,49 @@ private slots:
         QCOMPARE(QColor(shown.pixel(50, 20)), QColor(0, 255, 0));
         QCOMPARE(QColor(shown.pixel(0, 0)), QColor(0, 178, 0));
     }
+
+    // The note with the keys shows a dotted frame two pixels inside its
+    // outline, in its text's colour; once another window has the keys it
+    // shows its picture exactly as before, for plain and smoothed notes.
+    void focusMarkComesAndGoesWithTheKeys_data() {
+        QTest::addColumn<bool>("antiAlias");
+        QTest::newRow("plain") << false;
+        QTest::newRow("smoothed") << true;
+    }
+    void focusMarkComesAndGoesWithTheKeys() {
+        QFETCH(bool, antiAlias);
+        auto shown = [](TFormHusen* note) {
+            return note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        TFormHusen* note = NewNote({10, 10});
+        TFormHusen* other = NewNote({300, 10});
+        note->SetColor(0x80FFFF);
+        TFont font;
+        font.Color = 0x0000C0; // dark red
+        note->SetFont(font);
+        note->AntiAlias = antiAlias;
+        note->SetLines({"text"});
+        note->Render();
+        const QImage before = shown(note);
+        const QColor fill(255, 255, 128), ink(192, 0, 0);
+        QCOMPARE(QColor(before.pixel(2, 2)), fill);
+
+        note->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(note));
+        QTRY_COMPARE(QColor(shown(note).pixel(2, 2)), ink);
+        const QImage marked = shown(note);
+        const int w = marked.width(), h = marked.height();
+        for (QPoint dot :
+             {QPoint(4, 2), QPoint(w - 3, 2 + (w - 3) % 2), QPoint(2, h - 3 - (h - 1) % 2)})
+            QCOMPARE(QColor(marked.pixel(dot)), ink);
+        for (QPoint gap : {QPoint(3, 2), QPoint(2, 3), QPoint(1, 1), QPoint(3, 3)})
+            QCOMPARE(QColor(marked.pixel(gap)), fill);
+
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QTRY_COMPARE(QColor(shown(note).pixel(2, 2)), fill);
+        QCOMPARE(shown(note), before);
+    }
 };
 
 QTEST_MAIN(TestNoteWindow)

@@ -116,18 +116,37 @@ private slots:
             QVERIFY(memo->Text().contains('\n'));
     }
 
-    // Every release, the Shift key's own included, with the keys held meanwhile.
+    // Every release of a key pressed in the memo, the Shift key's own
+    // included, with the keys held meanwhile. The release of a key pressed
+    // elsewhere (the Esc that closed a dialog over the memo) is none of its
+    // keys, nor is one pressed before the memo lost the focus and got it back.
     void memoGivesKeyReleases() {
         TForm form("Form");
         auto* memo = new TMemo(&form, "memo");
+        auto* other = new TMemo(&form, "other");
+        other->move(0, 200);
+        form.Show();
+        // Focus moves (and tells the memo) only in the active window.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QList<QPair<int, TShiftState>> released;
         memo->OnKeyUp = [&released](int key, TShiftState shift) { released.append({key, shift}); };
+        QTest::keyRelease(memo, Qt::Key_Escape);
+        QVERIFY(released.isEmpty());
+        QTest::keyPress(memo, Qt::Key_Escape, Qt::ShiftModifier);
         QTest::keyRelease(memo, Qt::Key_Escape, Qt::ShiftModifier);
-        QTest::keyRelease(memo, Qt::Key_A);
+        QTest::keyClick(memo, Qt::Key_A);
         QCOMPARE(released.size(), 3);
         QCOMPARE(released[0], qMakePair(27, TShiftState(ssShift)));
         QCOMPARE(released[1].first, 16);
         QCOMPARE(released[2], qMakePair(int('A'), TShiftState(0)));
+        released.clear();
+        memo->setFocus();
+        QTest::keyPress(memo, Qt::Key_Escape);
+        other->setFocus();
+        memo->setFocus();
+        QTest::keyRelease(memo, Qt::Key_Escape);
+        QVERIFY(released.isEmpty());
     }
 
     // The label goes and comes with its edit, also when the edit is hidden

@@ -405,6 +405,14 @@ private slots:
             << TSettingsRecord{5, 5, true, 10, true, true}
             << TSettingsRecord{5, 5, true, 10, false, false}
             << TSettingsRecord{5, 5, true, 10, true, false};
+        QTest::newRow("notes above there, grid changed here")
+            << TSettingsRecord{5, 5, true, 20, false, true, false}
+            << TSettingsRecord{5, 5, true, 10, false, true, true}
+            << TSettingsRecord{5, 5, true, 20, false, true, true};
+        QTest::newRow("notes above here, workspace switch off there")
+            << TSettingsRecord{5, 5, true, 10, false, true, true}
+            << TSettingsRecord{5, 5, true, 10, false, false, false}
+            << TSettingsRecord{5, 5, true, 10, false, false, true};
     }
     void settingsKeyByKey() {
         QFETCH(TSettingsRecord, mine);

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(AutostartFileName(), EntryPath());
         QCOMPARE(FormMain->chkStartAtLogin->geometry(), QRect(8, 249, 145, 17));
         QCOMPARE(FormMain->chkStartAtLogin->Caption(), QString("Start at login"));
-        QCOMPARE(FormMain->size(), QSize(168, 312));
+        QCOMPARE(FormMain->size(), QSize(168, 344));
         QVERIFY(FormMain->chkStartAtLogin->geometry().top() >
                 FormMain->Button2->geometry().bottom());
     }

@@ -53,7 +53,7 @@ void MoveHeldTo(QWidget* w, QPoint global) {
 }
 
 const QByteArray AllSettings = "[Settings]\r\nHusenSpace=5\r\nBorderWidth=5\r\nEnableGrid=1\r\n"
-                               "GridSize=10\r\nAllWorkspaces=1\r\nLock=0\r\n";
+                               "GridSize=10\r\nAllWorkspaces=1\r\nAlwaysOnTop=0\r\nLock=0\r\n";
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
+#include "keepabove.h"
 #include "modal.h"
 #include "programfixture.h"
 
@@ -74,6 +75,8 @@ private slots:
             << "chkStartAtLogin" << QRect(8, 249, 145, 17) << "Start at login";
         QTest::newRow("chkAllWorkspaces")
             << "chkAllWorkspaces" << QRect(8, 272, 152, 32) << "Show notes on every\nworkspace";
+        QTest::newRow("chkAlwaysOnTop")
+            << "chkAlwaysOnTop" << QRect(8, 304, 152, 32) << "Keep notes above\nother windows";
     }
     void layout() {
         QFETCH(QString, name);
@@ -99,9 +102,9 @@ private slots:
 
     void dialogDesign() {
         QCOMPARE(FormMain->Caption(), QString("Settings"));
-        // The designed 168 x 250, a row below for the start-at-login box and
-        // two for the workspace box.
-        QCOMPARE(FormMain->size(), QSize(168, 312));
+        // The designed 168 x 250, a row below for the start-at-login box, two
+        // for the workspace box and two for the box that keeps notes above.
+        QCOMPARE(FormMain->size(), QSize(168, 344));
         QCOMPARE(FormMain->pos(), QPoint(0, 0));
         QCOMPARE(FormMain->Font(), TFont{});
         QCOMPARE(FormMain->Color(), clBtnFace);
@@ -394,26 +397,37 @@ private slots:
         OpenSettings([&] {
             first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
             FormMain->edHusenSpace->setFocus();
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 9; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 order << QApplication::focusWidget()->objectName();
             }
             Click(FormMain->Button2);
         });
         QCOMPARE(first, QString("edHusenSpace"));
-        QCOMPARE(order,
-                 QStringList({"edBorderWidth", "edGridSize", "chkEnableGrid", "btnOk", "Button2",
-                              "chkStartAtLogin", "chkAllWorkspaces", "edHusenSpace"}));
+        QCOMPARE(order, QStringList({"edBorderWidth", "edGridSize", "chkEnableGrid", "btnOk",
+                                     "Button2", "chkStartAtLogin", "chkAllWorkspaces",
+                                     "chkAlwaysOnTop", "edHusenSpace"}));
     }
 
-    // The caption breaks into two lines to fit; it is read as one.
-    void workspaceBoxCaptionFitsAndReadsAsOneLine() {
-        TCheckBox* box = FormMain->chkAllWorkspaces;
+    // The captions break into two lines to fit; each is read as one.
+    void twoLineBoxCaptionsFitAndReadAsOneLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("workspaces") << "chkAllWorkspaces"
+                                    << "Show notes on every workspace";
+        QTest::newRow("above") << "chkAlwaysOnTop"
+                               << "Keep notes above other windows";
+    }
+    void twoLineBoxCaptionsFitAndReadAsOneLine() {
+        QFETCH(QString, name);
+        QFETCH(QString, read);
+        auto* box = FormMain->findChild<TCheckBox*>(name);
+        QVERIFY(box);
         const QSize wanted = box->sizeHint();
         QVERIFY2(wanted.width() <= box->width() && wanted.height() <= box->height(),
                  qPrintable(QString("%1x%2").arg(wanted.width()).arg(wanted.height())));
         QVERIFY(box->geometry().bottom() < FormMain->height());
-        QCOMPARE(box->accessibleName(), QString("Show notes on every workspace"));
+        QCOMPARE(box->accessibleName(), read);
     }
 
     // "Show notes on every workspace": on without the key in the file; the
@@ -460,6 +474,58 @@ private slots:
         program->Exit();
         const QByteArray saved = program->Read("wrenpad.ini");
         QVERIFY2(saved.contains(after ? "AllWorkspaces=1" : "AllWorkspaces=0"), saved.constData());
+        QVERIFY2(saved.contains("HusenSpace=7") && saved.contains("Lock=1"), saved.constData());
+    }
+
+    // "Keep notes above other windows": off without the key in the file; the
+    // box shows the switch, OK marks every note (and the notes made later)
+    // above at once, and the dialogs with them; it is saved under its own
+    // key, the other keys unchanged.
+    void aboveSwitch_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("after");
+        const QByteArray without("[Settings]\r\nHusenSpace=7\r\nLock=1\r\n");
+        const QByteArray on = without + "AlwaysOnTop=1\r\n";
+        QTest::newRow("no key: off; tick, OK") << without << false << true << int(mrOk) << true;
+        QTest::newRow("no key: off; tick, Cancel")
+            << without << false << true << int(mrCancel) << false;
+        QTest::newRow("on; untick, OK") << on << true << false << int(mrOk) << false;
+        QTest::newRow("on; OK as it is") << on << true << true << int(mrOk) << true;
+    }
+    void aboveSwitch() {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, shown);
+        QFETCH(bool, ticked);
+        QFETCH(int, answer);
+        QFETCH(bool, after);
+        program.reset();
+        program = std::make_unique<ProgramFixture>(
+            QList<QPair<QString, QByteArray>>{{"wrenpad.ini", stored}});
+        TFormHusen* note = NoteAt({100, 100});
+        QCOMPARE(HusenList->AlwaysOnTop, shown);
+        QCOMPARE(KeepAbove::IsAbove(note), shown);
+        bool boxShown = !shown, dialogAbove = !shown;
+        OpenSettings([&] {
+            boxShown = FormMain->chkAlwaysOnTop->Checked();
+            dialogAbove = KeepAbove::IsAbove(FormMain);
+            FormMain->chkAlwaysOnTop->SetChecked(ticked);
+            FormMain->SetModalResult(answer);
+        });
+        QCOMPARE(boxShown, shown);
+        QCOMPARE(dialogAbove, shown);
+        QCOMPARE(HusenList->AlwaysOnTop, after);
+        QCOMPARE(KeepAbove::IsAbove(note), after);
+        QCOMPARE(KeepAbove::IsAbove(NoteAt({200, 200})), after);
+        QCOMPARE(KeepAbove::DialogsAbove(), after);
+        // Marked without being made anew: the note is still on view.
+        QVERIFY(note->isVisible());
+
+        program->Exit();
+        const QByteArray saved = program->Read("wrenpad.ini");
+        QVERIFY2(saved.contains(after ? "AlwaysOnTop=1" : "AlwaysOnTop=0"), saved.constData());
         QVERIFY2(saved.contains("HusenSpace=7") && saved.contains("Lock=1"), saved.constData());
     }
 };

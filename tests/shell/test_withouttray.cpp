@@ -30,7 +30,8 @@ QList<QWidget*> DialogControls() {
             FormMain->btnOk,
             FormMain->Button2,
             FormMain->chkStartAtLogin,
-            FormMain->chkAllWorkspaces};
+            FormMain->chkAllWorkspaces,
+            FormMain->chkAlwaysOnTop};
 }
 
 QStringList VisibleDialogControls() {
@@ -211,7 +212,7 @@ private slots:
         });
         FormMain->ActionSettings->Execute();
         QCOMPARE(caption, QString("Settings"));
-        QCOMPARE(bounds, QRect(0, 0, 168, 312));
+        QCOMPARE(bounds, QRect(0, 0, 168, 344));
         QVERIFY(!FormMain->Visible());
     }
 
@@ -248,7 +249,7 @@ private slots:
         // The dialog as designed...
         QVERIFY(!windowShown);
         QCOMPARE(caption, QString("Settings"));
-        QCOMPARE(bounds, QRect(0, 0, 168, 312));
+        QCOMPARE(bounds, QRect(0, 0, 168, 344));
         QCOMPARE(type, Qt::Dialog);
         QCOMPARE(controls.size(), DialogControls().size());
         QVERIFY(!menuButton);
