@@ -176,10 +176,12 @@ xdotool key Return
 e2e_wait_for "the font dialog to close" eval '! font_dialog'
 click_ok
 # The note's picture, with nothing over it.
+# The note's picture within the ring where the focus mark is drawn: the note
+# has the keys after its editor, and has them no longer after a restart.
 note_picture() {
   local w; w=$(note_at 200 300); [ -n "$w" ] || return 1
   set -- $(e2e_geometry "$w")
-  e2e_area_pixels "$@" | md5sum
+  e2e_area_pixels $(($1 + 4)) $(($2 + 4)) $(($3 - 8)) $(($4 - 8)) | md5sum
 }
 xdotool mousemove 900 700
 e2e_wait_for "the tool windows to go" e2e_no_outer
@@ -201,7 +203,7 @@ grep -qx 'brand new' <<<"$texts" || fail "data.txt lacks the new note's text: $(
 sections=$(grep -c '^\[[0-9]*\]$' <<<"$data" || true)
 [ "$sections" = 3 ] || fail "data.txt holds $sections note sections, expected 3 (none for the cancelled notes): $data"
 ! grep -qx 'text=' <<<"$data" || fail "data.txt holds a note without text: $data"
-section_of_first=$(awk '/^\[/{s = $0} $0 == "text=first<br>second line" {print s}' <<<"$data")
+section_of_first=$(awk '/^\[/{s = $0} $0 == "text=first<br>second line after font and colour" {print s}' <<<"$data")
 awk -v s="$section_of_first" '/^\[/{on = ($0 == s)} on' <<<"$data" | grep -qx 'fontstyle=i' ||
   fail "data.txt lacks fontstyle=i in the italic note's section $section_of_first: $data"
 note "data.txt holds the three texts, no cancelled note, and fontstyle=i"

@@ -81,7 +81,7 @@ ini_has HusenSpace=7 || fail "wrenpad.ini lost HusenSpace=7 after Escape: $(cat 
 note "Escape closed Settings"
 
 # --- Keep notes above other windows
-note_id=$(e2e_windows FormHusen | head -n1)
+note_id=$first
 # Two windows of another program over the note: raising the one, then seeing
 # it above the other, tells that the window manager has carried out the raise.
 for name in cover other; do
@@ -226,8 +226,8 @@ grep -qx AlwaysOnTop=1 <<<"$ini" || fail "wrenpad.ini lacks AlwaysOnTop=1: $ini"
 # --- started again: the note is marked above from its first showing; a change
 # of wrenpad.ini from outside takes the mark off again at once
 e2e_start_program
-e2e_wait_for "the note at 200,300" note_at 200 300
-note_id=$(e2e_windows FormHusen | head -n1)
+e2e_wait_for "the note at 200,300" window_at 200 300
+note_id=$(window_at 200 300)
 e2e_wait_for "the note to be marked above after the start" marked_above "$note_id"
 raise_cover
 note_over_cover || fail "a raised window covers the note kept above after a start: $E2E_SNAP"
