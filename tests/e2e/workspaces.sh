@@ -1,4 +1,4 @@
-# Workspaces (openbox has four): with "Show notes on every workspace" on (the
+# Workspaces (each window manager of the tests starts four): with "Show notes on every workspace" on (the
 # default, also when wrenpad.ini lacks the key) every note is on all of them
 # and shows on the second one too, and so do the tools and the editor there.
 # Switched off in Settings, the notes move to the workspace in view and stay
@@ -13,7 +13,9 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
   "[1]" x=500 y=400 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=two" aa=0
 e2e_write_crlf "$E2E_TMP/wrenpad.ini" "[Settings]" GridSize=10 Lock=0
 
-shown_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
+# The notes shown on the workspace in view (as the window manager leaves them:
+# mapped, or under mutter mapped and on this workspace).
+shown_notes() { [ "$(e2e_in_view $(e2e_windows FormHusen) | grep -c .)" = "$1" ]; }
 go_to() {
   xdotool set_desktop "$1"
   local i
@@ -71,7 +73,7 @@ sleep 0.2
 xdotool key Return
 e2e_wait_for "the Settings dialog to close" eval '! settings_open'
 e2e_expect "the notes on the second workspace only" notes_on 1
-shown_notes 2 || fail "workspace 2 lost its notes: $(e2e_window_count FormHusen) shown"
+shown_notes 2 || fail "workspace 2 lost its notes: $(e2e_in_view $(e2e_windows FormHusen) | grep -c .) shown"
 go_to 0
 e2e_wait_for "no note on the first workspace" shown_notes 0
 go_to 2
@@ -98,7 +100,7 @@ xdotool type --delay 30 "on two"
 xdotool key Tab Return   # the Ok button follows the text
 e2e_wait_for "the editor to close" e2e_no_editor
 e2e_wait_for "the new note on the second workspace" shown_notes 1
-new=$(e2e_windows FormHusen)
+new=$(e2e_in_view $(e2e_windows FormHusen))
 [ "$(workspace_of "$new")" = 1 ] || fail "the new note is on workspace $(workspace_of "$new")"
 # HideAll and ShowAll from the first workspace: each note comes back where it was.
 go_to 0
