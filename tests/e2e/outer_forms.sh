@@ -147,7 +147,7 @@ unexpected_windows() {
   e2e_snapshot
   local pos id x y w h title
   while read -r pos id x y w h title; do
-    case $title in FormHusen|FormOuter*|panel|xmessage|"") ;; *) echo "$title" ;; esac
+    case $title in FormHusen|FormOuter*|panel|xfce4-panel|xmessage|"") ;; *) echo "$title" ;; esac
   done <<<"$E2E_SNAP"
 }
 [ -z "$(unexpected_windows)" ] || fail "unexpected windows: $(unexpected_windows)"

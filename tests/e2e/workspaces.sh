@@ -1,6 +1,7 @@
 # Workspaces (each window manager of the tests starts four): with "Show notes on every workspace" on (the
 # default, also when wrenpad.ini lacks the key) every note is on all of them
-# and shows on the second one too, and so do the tools and the editor there.
+# and shows on the second one too, and so do the tools, the editor and a new
+# note there, also after HideAll and ShowAll.
 # Switched off in Settings, the notes move to the workspace in view and stay
 # there: the other workspaces show none. Started with it off, the notes come
 # up on the workspace in view, a new note on another workspace stays on that
@@ -63,6 +64,22 @@ note "workspace 2: a hover shows the five tools"
 edit_and_escape 2
 note "workspace 2: the editor opens there"
 
+# A new note made there is shown there (and on every workspace), and so are
+# all three after HideAll and ShowAll.
+e2e_choose_menu_item 2
+e2e_wait_for "the editor on the new note" editor_open
+xdotool type --delay 30 "three"
+xdotool key Tab Return   # the Ok button follows the text
+e2e_wait_for "the editor to close" e2e_no_editor
+e2e_wait_for "the new note on the second workspace" shown_notes 3
+e2e_expect "the new note on every workspace" notes_on 4294967295
+e2e_choose_menu_item 5
+e2e_wait_for "HideAll" shown_notes 0
+e2e_choose_menu_item 4
+e2e_wait_for "the three notes after ShowAll on the second workspace" shown_notes 3
+e2e_expect "the notes on every workspace after ShowAll" notes_on 4294967295
+note "workspace 2: a new note shows there; HideAll and ShowAll bring all three back there"
+
 # --- switched off in Settings (on workspace 2): the notes stay on workspace 2 only
 settings_open() { [ -n "$(e2e_windows Settings)" ]; }
 e2e_choose_menu_item 1
@@ -73,7 +90,7 @@ sleep 0.2
 xdotool key Return
 e2e_wait_for "the Settings dialog to close" eval '! settings_open'
 e2e_expect "the notes on the second workspace only" notes_on 1
-shown_notes 2 || fail "workspace 2 lost its notes: $(e2e_in_view $(e2e_windows FormHusen) | grep -c .) shown"
+shown_notes 3 || fail "workspace 2 lost its notes: $(e2e_in_view $(e2e_windows FormHusen) | grep -c .) shown"
 go_to 0
 e2e_wait_for "no note on the first workspace" shown_notes 0
 go_to 2
@@ -89,7 +106,7 @@ tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'GridSize=10' || fail "wrenpad.ini
 # --- started with it off, on the first workspace: the notes come up there
 go_to 0
 e2e_start_program
-e2e_wait_for "the stored notes" shown_notes 2
+e2e_wait_for "the stored notes" shown_notes 3
 e2e_expect "the notes on the first workspace" notes_on 0
 go_to 1
 e2e_wait_for "no note on the second workspace" shown_notes 0
@@ -104,11 +121,11 @@ new=$(e2e_in_view $(e2e_windows FormHusen))
 [ "$(workspace_of "$new")" = 1 ] || fail "the new note is on workspace $(workspace_of "$new")"
 # HideAll and ShowAll from the first workspace: each note comes back where it was.
 go_to 0
-e2e_wait_for "the two notes on the first workspace" shown_notes 2
+e2e_wait_for "the three notes on the first workspace" shown_notes 3
 e2e_choose_menu_item 5
 e2e_wait_for "HideAll" shown_notes 0
 e2e_choose_menu_item 4
-e2e_wait_for "ShowAll" shown_notes 2
+e2e_wait_for "ShowAll" shown_notes 3
 [ "$(workspace_of "$new")" = 1 ] || fail "after ShowAll the new note is on workspace $(workspace_of "$new")"
 go_to 1
 e2e_wait_for "the new note still on the second workspace" shown_notes 1
