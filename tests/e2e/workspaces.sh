@@ -36,6 +36,17 @@ notes_on() { # WORKSPACE: every note window the program has mapped is there
   [ -z "$bad" ] || echo "notes elsewhere:$bad"
 }
 
+# The five tool windows, shown on the workspace in view: mapped (viewable) and
+# there or on every workspace (the window manager's list of windows holds
+# those of the other workspaces too).
+tools_in_view() {
+  local w bad=""
+  for w in $E2E_OUTER_IDS; do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' && [ -n "$(e2e_in_view "$w")" ] ||
+      bad="$bad $(xprop -id "$w" WM_NAME | sed 's/.*= //'):$(workspace_of "$w")"
+  done
+  [ -z "$bad" ] || echo "tool windows not in view:$bad"
+}
 editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 # Opens the editor on the note at 200,200 and closes it with Escape.
 edit_and_escape() {
@@ -51,6 +62,7 @@ e2e_wait_for "the stored notes" shown_notes 2
 e2e_expect "the notes on every workspace" notes_on 4294967295
 # The tools and the editor are shown on the first workspace first.
 e2e_hover_until_outer 250 210 450 210
+e2e_expect "the tools on the first workspace" tools_in_view
 e2e_keepalive_stop
 edit_and_escape 1
 go_to 1
@@ -59,6 +71,7 @@ note "on: _NET_WM_DESKTOP is 0xFFFFFFFF for both notes, and workspace 2 shows th
 
 # The tools and the editor come up on the workspace in view.
 e2e_hover_until_outer 250 210 450 210
+e2e_expect "the tools on the second workspace" tools_in_view
 e2e_keepalive_stop
 note "workspace 2: a hover shows the five tools"
 edit_and_escape 2
