@@ -1,6 +1,7 @@
 # The note editor: a double-click on a note opens it over the note; Ok keeps
 # the typed text (the note takes its size), Escape throws it away; New in
 # the tray menu opens it on a new note; a very long line comes through whole.
+# Each time it comes up in front of the notes with the keyboard focus.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -31,7 +32,7 @@ open_editor() {
   EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
   local g; g=$(e2e_geometry "$EDITOR")
   [ "$g" = "$1 $2 524 321" ] || fail "the editor stands at $g, expected $1 $2 524 321"
-  sleep 0.3
+  e2e_wait_for "the editor in front of the notes with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 }
 click_ok() {
   local g; g=$(e2e_geometry "$EDITOR"); set -- $g
@@ -79,7 +80,7 @@ e2e_choose_menu_item 2
 e2e_wait_for "the editor on the new note" editor_open
 e2e_wait_for "the new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
-sleep 0.3
+e2e_wait_for "the editor of the new note in front with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 xdotool type --delay 30 "brand new"
 click_ok
 note "New opened the editor; Ok gave the note its text"

@@ -418,6 +418,27 @@ e2e_panel_menu_window() {
   done
   return 0
 }
+# Whether the X input focus is in window $1: on it, or on a window inside it.
+e2e_has_input_focus() {
+  local f i
+  f=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  for i in $(seq 20); do
+    [ -n "$f" ] && [ "$((f))" != 0 ] || return 1
+    [ "$((f))" = "$(($1))" ] && return 0
+    f=$(xwininfo -id "$f" -children 2>/dev/null | awk '/Parent window id/ {print $4}') || return 1
+  done
+  return 1
+}
+# Whether window $1 is in front of the program's other managed windows (the
+# window manager's stacking) and has the input focus.
+e2e_in_front_with_focus() {
+  local stack w top=""
+  stack=$(e2e_stacking)
+  for w in $stack; do
+    case " $(e2e_search --all --onlyvisible --pid "$WRENPAD_PID" | tr '\n' ' ') " in *" $((w)) "*) top=$((w)) ;; esac
+  done
+  [ "$top" = "$(($1))" ] && e2e_has_input_focus "$1"
+}
 # Of the given windows, those the window manager shows on the workspace in
 # view: mapped (as given), and on that workspace or on all of them. (mutter
 # keeps the windows of the other workspaces mapped; only its compositor leaves
