@@ -38,7 +38,11 @@ e2e_cleanup() {
   if [ $status -ne 0 ] && [ -f "$E2E_TMP/wrenpad.log" ]; then
     echo "--- program output ---"; cat "$E2E_TMP/wrenpad.log"
   fi
-  rm -rf "$E2E_TMP"
+  # Services that the test's session bus started (xfconfd under xfwm4) write
+  # their settings into the folder as the bus goes: removed once they are done.
+  local try
+  for try in $(seq 50); do rm -rf "$E2E_TMP" 2>/dev/null && break; sleep 0.1; done
+  rm -rf "$E2E_TMP" || true
   exit $status
 }
 trap e2e_cleanup EXIT
