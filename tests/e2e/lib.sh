@@ -422,6 +422,25 @@ e2e_panel_menu_window() {
   done
   return 0
 }
+# Another program's window of class $1, once the window manager has taken it
+# (it is in _NET_CLIENT_LIST and mapped): a window found mapped before that may
+# be unmapped again as the window manager reparents it into its frame (KWin),
+# and a search in between finds nothing. Without a window manager: the mapped
+# one.
+e2e_managed_window() {
+  local w list
+  if ! e2e_wm_running; then
+    e2e_search --onlyvisible --class "^$1\$" | sed -n 1p
+    return 0
+  fi
+  list=" $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g') "
+  for w in $(e2e_search --class "^$1\$"); do
+    case $list in
+      *" $(printf '0x%x' "$w") "*) xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; } ;;
+    esac
+  done
+  return 0
+}
 # Whether the X input focus is in window $1: on it, or on a window inside it.
 e2e_has_input_focus() {
   local f i

@@ -60,7 +60,9 @@ stop_program() {
 start_xmessage() {
   xmessage -geometry +700+500 "another program" &
   E2E_PIDS+=($!)
-  xmessage_window() { e2e_search --onlyvisible --class Xmessage | sed -n 1p; }
+  # Fails while there is none: the wait below then waits for it (a function
+  # whose last command is sed would always succeed).
+  xmessage_window() { local w; w=$(e2e_managed_window Xmessage); [ -n "$w" ] && echo "$w"; }
   e2e_wait_for "xmessage" xmessage_window >/dev/null
   xmsg=$(xmessage_window)
 }
