@@ -266,10 +266,10 @@ void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace) {
     } else {
         xcb_delete_property(c, id, Atom(c, WmDesktop));
     }
-    // xfwm4 clamps a workspace number it does not have to its last workspace,
-    // 0xFFFFFFFF among them, and puts the window there; it takes the sticky
-    // state instead, as do openbox, KWin and mutter (each also reads the
-    // number). The states were just set anew (SkipTaskbarAndPager): adding
+    // Before the map xfwm4 clamps a workspace number it does not have to its
+    // last workspace, 0xFFFFFFFF among them, and puts the window there; it
+    // takes the sticky state instead, as do openbox, KWin and mutter (each
+    // also reads the number). The states were just set anew (SkipTaskbarAndPager): adding
     // to them needs no look at what they hold.
     if (workspace == AllWorkspaces) {
         const xcb_atom_t sticky = Atom(c, StateSticky);
@@ -278,26 +278,6 @@ void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace) {
     }
 }
 
-namespace {
-// A request to the window manager about a shown window, as the window
-// managers' conventions (EWMH) have it: a message to the root window, from an
-// ordinary program (the source, 1, is the second item of a workspace
-// request and the fourth of a state request).
-void SendToWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type,
-                         std::array<uint32_t, 4> data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = type;
-    for (size_t i = 0; i < data.size(); ++i)
-        message.data.data32[i] = data[i];
-    xcb_send_event(c, 0, Root(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-}
-} // namespace
-
 void MoveToWorkspace(QWidget* window, unsigned workspace) {
     xcb_connection_t* c = Connection();
     if (!c)
@@ -305,17 +285,21 @@ void MoveToWorkspace(QWidget* window, unsigned workspace) {
     const xcb_window_t id = WindowId(window);
     if (id == XCB_WINDOW_NONE)
         return;
-    // mutter keeps a sticky window on every workspace whatever number it is
-    // sent, and xfwm4 sticks a window by its state: the sticky state is
-    // asked for or dropped along with the number (openbox and KWin take
-    // either alone). Dropped first, so that the number then decides.
-    enum { Remove = 0, Add = 1 };
-    const bool every = workspace == AllWorkspaces;
-    if (!every)
-        SendToWindowManager(c, id, Atom(c, NetWmState), {Remove, Atom(c, StateSticky), 0, 1});
-    SendToWindowManager(c, id, Atom(c, WmDesktop), {workspace, 1, 0, 0});
-    if (every)
-        SendToWindowManager(c, id, Atom(c, NetWmState), {Add, Atom(c, StateSticky), 0, 1});
+    // The request as the window managers' conventions (EWMH) have it: a
+    // message to the root window, from an ordinary program (source 1). After
+    // the map the number alone is enough: openbox, xfwm4, KWin and mutter
+    // stick a window on 0xFFFFFFFF and unstick a sticky one on a workspace's
+    // number.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = Atom(c, WmDesktop);
+    message.data.data32[0] = workspace;
+    message.data.data32[1] = 1;
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(c);
 }
 

@@ -1,11 +1,11 @@
-# Workspaces (each window manager of the tests starts four): with "Show notes on every workspace" on (the
-# default, also when wrenpad.ini lacks the key) every note is on all of them
-# and shows on the second one too, and so do the tools, the editor and a new
-# note there, also after HideAll and ShowAll.
+# Workspaces (each window manager of the tests starts four): with "Show notes
+# on every workspace" on (the default, also when wrenpad.ini lacks the key)
+# every note is on all of them and shows on the second one too, and so do the
+# tools, the editor and a new note there, also after HideAll and ShowAll.
 # Switched off in Settings, the notes move to the workspace in view and stay
 # there: the other workspaces show none. Started with it off, the notes come
-# up on the workspace in view, a new note on another workspace stays on that
-# one, and HideAll and ShowAll bring each back where it was.
+# up on the workspace in view (the third), a new note on another workspace
+# stays on that one, and HideAll and ShowAll bring each back where it was.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -116,11 +116,12 @@ e2e_wait_exit || fail "Exit ended the program with status $?"
 tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'AllWorkspaces=0' || fail "wrenpad.ini lacks AllWorkspaces=0: $(cat "$E2E_APP/wrenpad.ini")"
 tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'GridSize=10' || fail "wrenpad.ini lost GridSize=10"
 
-# --- started with it off, on the first workspace: the notes come up there
-go_to 0
+# --- started with it off, on the third workspace: the notes come up there
+# (the one in view, not the first)
+go_to 2
 e2e_start_program
 e2e_wait_for "the stored notes" shown_notes 3
-e2e_expect "the notes on the first workspace" notes_on 0
+e2e_expect "the notes on the third workspace" notes_on 2
 go_to 1
 e2e_wait_for "no note on the second workspace" shown_notes 0
 # A new note made there stays there.
@@ -132,9 +133,9 @@ e2e_wait_for "the editor to close" e2e_no_editor
 e2e_wait_for "the new note on the second workspace" shown_notes 1
 new=$(e2e_in_view $(e2e_windows FormHusen))
 [ "$(workspace_of "$new")" = 1 ] || fail "the new note is on workspace $(workspace_of "$new")"
-# HideAll and ShowAll from the first workspace: each note comes back where it was.
-go_to 0
-e2e_wait_for "the three notes on the first workspace" shown_notes 3
+# HideAll and ShowAll from the third workspace: each note comes back where it was.
+go_to 2
+e2e_wait_for "the three notes on the third workspace" shown_notes 3
 e2e_choose_menu_item 5
 e2e_wait_for "HideAll" shown_notes 0
 e2e_choose_menu_item 4
@@ -142,6 +143,8 @@ e2e_wait_for "ShowAll" shown_notes 3
 [ "$(workspace_of "$new")" = 1 ] || fail "after ShowAll the new note is on workspace $(workspace_of "$new")"
 go_to 1
 e2e_wait_for "the new note still on the second workspace" shown_notes 1
+go_to 0
+e2e_wait_for "no note on the first workspace" shown_notes 0
 note "started off: notes on the workspace in view; a new one stays on its own, also through HideAll and ShowAll"
 
 e2e_choose_menu_item 7
