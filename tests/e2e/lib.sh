@@ -33,7 +33,21 @@ WRENPAD_PID=""
 e2e_cleanup() {
   local status=$?
   [ -n "$WRENPAD_PID" ] && kill -9 "$WRENPAD_PID" 2>/dev/null || true
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The desktop's programs first, the X server last (xfce4-panel whose server
+  # went first can hang instead of ending); what still runs 5 s after TERM is
+  # killed, so that the wait for them ends. (A process that ended but is not yet
+  # waited for shows state Z.)
+  local i pid alive deadline=$(($(e2e_now_ms) + 5000))
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do kill "${E2E_PIDS[$i]}" 2>/dev/null || true; done
+  while :; do
+    alive=""
+    for pid in "${E2E_PIDS[@]}"; do
+      [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo Z)" = Z ] || alive="$alive $pid"
+    done
+    [ -n "$alive" ] && [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+    sleep 0.05
+  done
+  for pid in $alive; do kill -9 "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   if [ $status -ne 0 ] && [ -f "$E2E_TMP/wrenpad.log" ]; then
     echo "--- program output ---"; cat "$E2E_TMP/wrenpad.log"
