@@ -50,6 +50,7 @@ enum AtomName {
     Manager,
     WmDesktop,
     CurrentDesktop,
+    StateSticky,
     AtomCount
 };
 
@@ -67,6 +68,7 @@ xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
         "MANAGER",
         "_NET_WM_DESKTOP",
         "_NET_CURRENT_DESKTOP",
+        "_NET_WM_STATE_STICKY",
     };
     static const std::array<xcb_atom_t, AtomCount> atoms = [c] {
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
@@ -264,6 +266,16 @@ void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace) {
     } else {
         xcb_delete_property(c, id, Atom(c, WmDesktop));
     }
+    // Before the map xfwm4 clamps a workspace number it does not have to its
+    // last workspace, 0xFFFFFFFF among them, and puts the window there; it
+    // takes the sticky state instead, as do openbox, KWin and mutter (each
+    // also reads the number). The states were just set anew (SkipTaskbarAndPager): adding
+    // to them needs no look at what they hold.
+    if (workspace == AllWorkspaces) {
+        const xcb_atom_t sticky = Atom(c, StateSticky);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 1,
+                            &sticky);
+    }
 }
 
 void MoveToWorkspace(QWidget* window, unsigned workspace) {
@@ -274,7 +286,10 @@ void MoveToWorkspace(QWidget* window, unsigned workspace) {
     if (id == XCB_WINDOW_NONE)
         return;
     // The request as the window managers' conventions (EWMH) have it: a
-    // message to the root window, from an ordinary program (source 1).
+    // message to the root window, from an ordinary program (source 1). After
+    // the map the number alone is enough: openbox, xfwm4, KWin and mutter
+    // stick a window on 0xFFFFFFFF and unstick a sticky one on a workspace's
+    // number.
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

@@ -47,8 +47,9 @@ inline constexpr unsigned AllWorkspaces = 0xFFFFFFFFu;
 // Before a window is mapped: asks for it on that workspace (AllWorkspaces:
 // on every one), or with nothing, on the one in view, which is where a window
 // manager puts a window that asks for none. Must be set again before every
-// show: a window manager forgets it when a window is withdrawn. Sends nothing
-// yet and waits for nothing.
+// show: a window manager forgets it when a window is withdrawn. AllWorkspaces
+// also adds the sticky state to the window's states, which must have been set
+// just before (SkipTaskbarAndPager). Sends nothing yet and waits for nothing.
 void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace);
 // Moves a window that is shown to that workspace (a request to the window
 // manager).

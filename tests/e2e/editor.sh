@@ -6,6 +6,7 @@
 # The keyboard is never lost: after the font or colour dialog the typed keys
 # and the access keys reach the editor again, and after the editor (Escape or
 # Ok) the note it was opened on has the keys, so that Delete on it asks.
+# Each time it comes up in front of the notes with the keyboard focus.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_display
@@ -36,7 +37,7 @@ open_editor() {
   EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
   local g; g=$(e2e_geometry "$EDITOR")
   [ "$g" = "$1 $2 524 321" ] || fail "the editor stands at $g, expected $1 $2 524 321"
-  sleep 0.3
+  e2e_wait_for "the editor in front of the notes with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 }
 editor_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]; }
 # The note at ($1, $2) has the keyboard focus.
@@ -155,7 +156,7 @@ e2e_choose_menu_item 2
 e2e_wait_for "the editor on the new note" editor_open
 e2e_wait_for "the new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
-sleep 0.3
+e2e_wait_for "the editor of the new note in front with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 xdotool type --delay 30 "brand new"
 click_ok
 note "New opened the editor; Ok gave the note its text"

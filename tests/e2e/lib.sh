@@ -33,12 +33,30 @@ WRENPAD_PID=""
 e2e_cleanup() {
   local status=$?
   [ -n "$WRENPAD_PID" ] && kill -9 "$WRENPAD_PID" 2>/dev/null || true
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The desktop's programs first, the X server last (xfce4-panel whose server
+  # went first can hang instead of ending); what still runs 5 s after TERM is
+  # killed, so that the wait for them ends. (A process that ended but is not yet
+  # waited for shows state Z.)
+  local i pid alive deadline=$(($(e2e_now_ms) + 5000))
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do kill "${E2E_PIDS[$i]}" 2>/dev/null || true; done
+  while :; do
+    alive=""
+    for pid in "${E2E_PIDS[@]}"; do
+      [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo Z)" = Z ] || alive="$alive $pid"
+    done
+    [ -n "$alive" ] && [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+    sleep 0.05
+  done
+  for pid in $alive; do kill -9 "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   if [ $status -ne 0 ] && [ -f "$E2E_TMP/wrenpad.log" ]; then
     echo "--- program output ---"; cat "$E2E_TMP/wrenpad.log"
   fi
-  rm -rf "$E2E_TMP"
+  # Services that the test's session bus started (xfconfd under xfwm4) write
+  # their settings into the folder as the bus goes: removed once they are done.
+  local try
+  for try in $(seq 50); do rm -rf "$E2E_TMP" 2>/dev/null && break; sleep 0.1; done
+  rm -rf "$E2E_TMP" || true
   exit $status
 }
 trap e2e_cleanup EXIT
@@ -134,6 +152,7 @@ e2e_wm_ready() {
 # Xfce's own panel (its default layout, without the question a first start
 # asks), whose notification area takes the program's tray icon.
 e2e_start_xfce_panel() {
+  E2E_PANEL_STARTED=1
   XFCE_PANEL_MIGRATE_DEFAULT=1 XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
     xfce4-panel --sm-client-disable >"$E2E_TMP/xfce4-panel.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -262,7 +281,39 @@ e2e_debug_dump() {
 # Milliseconds since the epoch, without starting a process.
 e2e_now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
-e2e_tray_icon_present() { [ -n "$(e2e_tray_icon_window)" ]; }
+e2e_tray_icon_present() {
+  if e2e_tray_is_sni; then
+    [ -n "$(e2e_sni_item)" ] && [ -n "$(e2e_tray_icon_geometry)" ]
+  else
+    [ -n "$(e2e_tray_icon_window)" ]
+  fi
+}
+
+# Under Xfce's panel the program's tray icon is a StatusNotifierItem (Qt
+# prefers one when a watcher is on the session bus): the panel draws the icon,
+# shows its tooltip and opens its menu (the panel's own), and no X window of
+# the program stands for it.
+E2E_PANEL_STARTED=""
+e2e_tray_is_sni() { [ -n "$E2E_PANEL_STARTED" ]; }
+# "SERVICE PATH" of the program's item as the panel (the watcher) lists it.
+e2e_sni_item() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni.py" items "$WRENPAD_PID" 2>/dev/null || true; }
+
+# "x y w h" of the tray icon on the screen: the program's embedded window, or
+# under Xfce's panel the box of the icon's yellow (red and green high, blue
+# low: nothing else of the panel's has that colour) in the panel's top band.
+e2e_tray_icon_geometry() {
+  if ! e2e_tray_is_sni; then
+    local w; w=$(e2e_tray_icon_window)
+    [ -z "$w" ] || e2e_geometry "$w"
+    return 0
+  fi
+  local sw; sw=$(xwininfo -root | awk '/^  Width/{print $NF}')
+  e2e_area_pixels $((sw / 2)) 0 $((sw - sw / 2)) 40 | awk '
+    { split($1, p, ","); if ($2 > 180 && $3 > 150 && $4 < 120) {
+        if (n++ == 0) { x0 = x1 = p[1]; y0 = y1 = p[2] }
+        if (p[1] < x0) x0 = p[1]; if (p[1] > x1) x1 = p[1]; if (p[2] < y0) y0 = p[2]; if (p[2] > y1) y1 = p[2] } }
+    END { if (n >= 40) print x0, y0, x1 - x0 + 1, y1 - y0 + 1 }'
+}
 
 # xdotool search, repeated when a window vanished under it: xdotool gives up on
 # the X error that a window destroyed during the search causes (a menu, a
@@ -319,10 +370,9 @@ e2e_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g';
 # when no menu came within 3 s.
 e2e_open_tray_menu() {
   e2e_wait_for "the tray icon" e2e_tray_icon_present
-  local icon g try deadline
+  local g try deadline
   for try in 1 2 3 4; do
-    icon=$(e2e_tray_icon_window)
-    g=$(e2e_geometry "$icon")
+    g=$(e2e_tray_icon_geometry)
     set -- $g
     xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 3
     deadline=$(($(e2e_now_ms) + 3000))
@@ -334,6 +384,7 @@ e2e_menu_open() { [ -n "$(e2e_menu_window)" ]; }
 # The popup menu: the program's mapped, untitled window wider than the tray icon.
 e2e_menu_window() {
   local ids w name g
+  if e2e_tray_is_sni; then e2e_panel_menu_window; return 0; fi
   ids=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     name=$(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/.*= //p')
@@ -364,6 +415,7 @@ e2e_open_notes_menu() {
 # The submenu: a second mapped, untitled window wider than the tray icon.
 e2e_second_menu_window() {
   local ids w name g
+  if e2e_tray_is_sni; then e2e_panel_menu_window "$1"; return 0; fi
   ids=$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     [ "$w" != "$1" ] || continue
@@ -374,6 +426,69 @@ e2e_second_menu_window() {
   done
 }
 e2e_second_menu_open() { [ -n "$(e2e_second_menu_window "$1")" ]; }
+# Under Xfce's panel: a menu the panel's notification area shows (a pop-up
+# menu window of its plug-in process, wrapper-2.0) other than $1.
+e2e_panel_menu_window() {
+  local w
+  for w in $(e2e_search --onlyvisible --class '^wrapper-2\.0$'); do
+    [ "$w" != "${1:-}" ] || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && { echo "$w"; return 0; }
+  done
+  return 0
+}
+# Another program's window of class $1, once the window manager has taken it
+# (it is in _NET_CLIENT_LIST and mapped): a window found mapped before that may
+# be unmapped again as the window manager reparents it into its frame (KWin),
+# and a search in between finds nothing. Without a window manager: the mapped
+# one.
+e2e_managed_window() {
+  local w list
+  if ! e2e_wm_running; then
+    e2e_search --onlyvisible --class "^$1\$" | sed -n 1p
+    return 0
+  fi
+  list=" $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g') "
+  for w in $(e2e_search --class "^$1\$"); do
+    case $list in
+      *" $(printf '0x%x' "$w") "*) xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; } ;;
+    esac
+  done
+  return 0
+}
+# Whether the X input focus is in window $1: on it, or on a window inside it.
+e2e_has_input_focus() {
+  local f i
+  f=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  for i in $(seq 20); do
+    [ -n "$f" ] && [ "$((f))" != 0 ] || return 1
+    [ "$((f))" = "$(($1))" ] && return 0
+    f=$(xwininfo -id "$f" -children 2>/dev/null | awk '/Parent window id/ {print $4}') || return 1
+  done
+  return 1
+}
+# Whether window $1 is in front of the program's other managed windows (the
+# window manager's stacking) and has the input focus.
+e2e_in_front_with_focus() {
+  local stack w top=""
+  stack=$(e2e_stacking)
+  for w in $stack; do
+    case " $(e2e_search --all --onlyvisible --pid "$WRENPAD_PID" | tr '\n' ' ') " in *" $((w)) "*) top=$((w)) ;; esac
+  done
+  [ "$top" = "$(($1))" ] && e2e_has_input_focus "$1"
+}
+# Of the given windows, those the window manager shows on the workspace in
+# view: mapped (as given), and on that workspace or on all of them. (mutter
+# keeps the windows of the other workspaces mapped; only its compositor leaves
+# them out.) A window that the window manager does not manage is in view.
+e2e_in_view() {
+  local current w d
+  current=$(xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //')
+  for w in "$@"; do
+    d=$(xprop -id "$w" _NET_WM_DESKTOP 2>/dev/null | sed -n 's/.*= //p') || true
+    if [ -z "$d" ] || [ "$d" = "$current" ] || [ "$d" = 4294967295 ]; then echo "$w"; fi
+  done
+  return 0
+}
 
 # Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
 # program to end; returns its exit status.

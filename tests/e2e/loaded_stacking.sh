@@ -36,18 +36,23 @@ pixels_painted() {
 check_pixels() {
   e2e_wait_for "the notes painted in their colours, section 0 on top" pixels_painted
 }
-# The window manager's stacking, bottom first: section 3, 2, 1, 0, then $1 (if given).
-check_managed_order() {
+# The window manager's stacking, bottom first: section 3, 2, 1, 0, then $1 (if
+# given). Waited for: the restack follows the painting that the pixels show.
+managed_order_problems() {
   local stack ids="" i w pos last=-1
   stack=" $(e2e_stacking) "
   for i in 3 2 1 0; do ids="$ids $(note_window $i)"; done
   [ -z "${1:-}" ] || ids="$ids $1"
   for w in $ids; do
-    pos=$(tr ' ' '\n' <<<"$stack" | grep -n -x "$(printf '0x%x' "$w")" | cut -d: -f1)
-    [ -n "$pos" ] && [ "$pos" -gt "$last" ] || fail "stacking, bottom first: $stack; expected the order of$ids"
+    pos=$(tr ' ' '\n' <<<"$stack" | grep -n -x "$(printf '0x%x' "$w")" | cut -d: -f1) || true
+    if [ -z "$pos" ] || [ "$pos" -le "$last" ]; then
+      echo "stacking, bottom first: $stack; expected the order of$ids"
+      return 0
+    fi
     last=$pos
   done
 }
+check_managed_order() { e2e_expect "the notes' stacking" managed_order_problems "$@"; }
 stop_program() {
   kill -TERM "$WRENPAD_PID"
   e2e_wait_exit || fail "the program ended with status $?"
@@ -55,7 +60,9 @@ stop_program() {
 start_xmessage() {
   xmessage -geometry +700+500 "another program" &
   E2E_PIDS+=($!)
-  xmessage_window() { e2e_search --onlyvisible --class Xmessage | sed -n 1p; }
+  # Fails while there is none: the wait below then waits for it (a function
+  # whose last command is sed would always succeed).
+  xmessage_window() { local w; w=$(e2e_managed_window Xmessage); [ -n "$w" ] && echo "$w"; }
   e2e_wait_for "xmessage" xmessage_window >/dev/null
   xmsg=$(xmessage_window)
 }
@@ -85,14 +92,22 @@ start_xmessage
 e2e_start_program "$E2E_TMP/data.txt"
 e2e_wait_for "the four stored notes" four_notes
 check_pixels
-order=""
-# xmessage is known by its class on its top-level line: the window that a
+# The top-level windows from the top as "x 0 1 2 3" (x: xmessage), read from
+# the server's own stacking. The notes' restack below xmessage follows their
+# painting (the pixels checked are not under xmessage), so the order is waited
+# for. xmessage is known by its class on its top-level line: the window that a
 # search by class finds first may be one of its inner windows.
-while read -r id rest; do
-  for i in 0 1 2 3; do [ "$((id))" = "$(note_window $i)" ] && order="$order $i"; done
-  [[ $rest != *'"Xmessage")'* ]] || order="$order x"
-done < <(e2e_tree | awk '/^     0x[0-9a-f]+ /')
-[ "$order" = " x 0 1 2 3" ] || fail "top-level windows from the top: '$order', expected 'x 0 1 2 3' (x: xmessage)"
+server_order() {
+  local order="" id rest i ids
+  ids=" $(for i in 0 1 2 3; do note_window $i; done | tr '\n' ' ')"
+  while read -r id rest; do
+    i=$(tr ' ' '\n' <<<"$ids" | grep -n -x "$((id))" | cut -d: -f1) || true
+    [ -z "$i" ] || order="$order $((i - 2))"
+    [[ $rest != *'"Xmessage")'* ]] || order="$order x"
+  done < <(e2e_tree | awk '/^     0x[0-9a-f]+ /')
+  [ "$order" = " x 0 1 2 3" ] || echo "top-level windows from the top: '$order', expected 'x 0 1 2 3' (x: xmessage)"
+}
+e2e_expect "the stacking without a window manager" server_order
 stop_program
 note "without a window manager, below another window, section 0 on top"
 

@@ -10,7 +10,9 @@ e2e_require xmessage
 e2e_start_display
 xmessage -geometry +500+400 "another program" &
 E2E_PIDS+=($!)
-xmessage_window() { e2e_search --onlyvisible --class Xmessage | sed -n 1p; }
+# Fails while there is none: the wait below then waits for it (a function
+# whose last command is sed would always succeed).
+xmessage_window() { local w; w=$(e2e_managed_window Xmessage); [ -n "$w" ] && echo "$w"; }
 e2e_wait_for "xmessage" xmessage_window >/dev/null
 xmsg=$(xmessage_window)
 
@@ -147,7 +149,7 @@ unexpected_windows() {
   e2e_snapshot
   local pos id x y w h title
   while read -r pos id x y w h title; do
-    case $title in FormHusen|FormOuter*|panel|xmessage|"") ;; *) echo "$title" ;; esac
+    case $title in FormHusen|FormOuter*|panel|xfce4-panel|xmessage|"") ;; *) echo "$title" ;; esac
   done <<<"$E2E_SNAP"
 }
 [ -z "$(unexpected_windows)" ] || fail "unexpected windows: $(unexpected_windows)"

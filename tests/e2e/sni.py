@@ -4,14 +4,16 @@
   sni.py watch               owns org.kde.StatusNotifierWatcher on the session
                              bus and says that a host is there, until killed;
                              prints "registered SERVICE PATH" for each item
-  sni.py items               the registered items, "SERVICE PATH" a line
+  sni.py items [PID]         the registered items, "SERVICE PATH" a line (with
+                             PID: only those of that process)
   sni.py menu SERVICE PATH   the item's menu: "ID<TAB>LABEL" a line, top to
                              bottom, "ID<TAB>-" for a separator
   sni.py click SERVICE PATH ID   chooses a menu entry as a panel does
 
-A desktop panel would be the watcher and the host that draws the icons. None
-runs here, so this small watcher stands in for it; the program's side (the
-item and its menu) is real, and so is the bus.
+A desktop panel is the watcher and the host that draws the icons: Xfce's
+panel where the tests run one (items then asks it). Elsewhere this small
+watcher stands in for it; the program's side (the item and its menu) is
+real, and so is the bus.
 """
 
 import sys
@@ -101,11 +103,22 @@ def watch():
     return 1
 
 
-def items():
-    (value,) = call(bus(), WATCHER, WATCHER_PATH, "org.freedesktop.DBus.Properties", "Get",
+def items(pid=None):
+    connection = bus()
+    (value,) = call(connection, WATCHER, WATCHER_PATH, "org.freedesktop.DBus.Properties", "Get",
                     GLib.Variant("(ss)", (WATCHER, "RegisteredStatusNotifierItems")), "(v)")
-    for service in value:
-        print(service, "/StatusNotifierItem")
+    for entry in value:
+        # A watcher lists an item as its service, or as service and object
+        # path in one ("SERVICE/PATH", as Xfce's panel does).
+        service, slash, path = entry.partition("/")
+        path = slash + path if slash else "/StatusNotifierItem"
+        if pid is not None:
+            (owner,) = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                            GLib.Variant("(s)", (service,)), "(u)")
+            if owner != int(pid):
+                continue
+        print(service, path)
     return 0
 
 
@@ -140,8 +153,9 @@ def click(service, path, entry):
 
 
 def main(argv):
-    commands = {"watch": (watch, 0), "items": (items, 0), "menu": (menu, 2), "click": (click, 3)}
-    if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 != commands[argv[1]][1]:
+    commands = {"watch": (watch, (0,)), "items": (items, (0, 1)), "menu": (menu, (2,)),
+                "click": (click, (3,))}
+    if len(argv) < 2 or argv[1] not in commands or len(argv) - 2 not in commands[argv[1]][1]:
         print(__doc__, file=sys.stderr)
         return 2
     return commands[argv[1]][0](*argv[2:])

@@ -210,8 +210,9 @@ note "Exit: status 0, data.txt and wrenpad.ini written"
 e2e_start_program
 e2e_wait_for "the stored notes" two_notes
 e2e_choose_menu_item 3    # lock on, to be found in wrenpad.ini
+# The menu closes as its command runs (one event of the program's).
+e2e_wait_for "the menu to close after Lock" eval '! e2e_menu_open'
 rm "$E2E_APP/data.txt" "$E2E_APP/wrenpad.ini"
-sleep 0.3
 kill -TERM "$WRENPAD_PID"
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "SIGTERM ended the program with status $status"
