@@ -104,7 +104,9 @@ note "the five tool windows: skipped, titled by what they do"
 # gives it to B. Then Alt+Shift+Tab (backwards, to the far end of the
 # history: B, A, the note, the stand-in) reaches the stand-in, or the note
 # where notes are listed.
-active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$(($1))" ]; }
+# The active window (xfwm4 adds a second item, 0x0).
+active_window() { echo $(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'))); }
+active_is() { [ "$(active_window)" = "$(($1))" ]; }
 xmessage -name B -geometry +600+100 "B" &
 E2E_PIDS+=($!)
 xmessage -name A -geometry +600+250 "A" &
@@ -144,7 +146,7 @@ switch_from() {
     active_is "$2" || break
   done
   sleep 0.3 # a switcher still open would show another window next
-  echo $(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))
+  active_window
 }
 now=$(switch_from alt+Tab "$a")
 [ "$now" = "$((b))" ] || fail "Alt+Tab from A went to $now ($(prop "$now" WM_NAME)), expected B ($b; the note is $shopping)"
