@@ -82,6 +82,38 @@ standin_right() {
 e2e_expect "the stand-in window on $WM" standin_right
 note "the stand-in window Wrenpad: not skipped, on every workspace, with the whole icon"
 
+# --- KWin: what KWin itself made of the windows, read through its own
+# scripting interface on the test's session bus (a script prints each
+# window's properties as KWin holds them into KWin's log)
+if [ "$WM" = kwin ] && /usr/bin/python3 -c 'import gi' 2>/dev/null; then
+  cat >"$E2E_TMP/windows.js" <<'JS'
+var all = workspace.clientList();
+for (var i = 0; i < all.length; i++) {
+  var w = all[i];
+  if (w.resourceClass == "wrenpad")
+    print("WRENPAD " + w.windowRole + " switcher=" + !w.skipSwitcher + " taskbar=" + !w.skipTaskbar +
+          " pager=" + !w.skipPager + " everywhere=" + w.onAllDesktops + " caption=" + w.caption);
+}
+JS
+  /usr/bin/python3 - "$E2E_TMP/windows.js" <<'PY'
+import sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+call = lambda method, args, reply: bus.call_sync("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
+                                                 args, reply, 0, 10000, None)
+call("loadScript", GLib.Variant("(ss)", (sys.argv[1], "wrenpad-windows")), GLib.VariantType("(i)"))
+call("start", None, None)
+PY
+  kwin_says() { grep -a "js: WRENPAD" "$E2E_TMP/kwin.log" | sed 's/.*js: WRENPAD //' | sort; }
+  kwin_three() { [ "$(kwin_says | grep -c .)" = 3 ]; }
+  e2e_wait_for "KWin's list of the program's windows" kwin_three
+  expected="FormHusen switcher=false taskbar=false pager=false everywhere=true caption=Empty note
+FormHusen switcher=false taskbar=false pager=false everywhere=true caption=Shopping list
+FormMain switcher=true taskbar=true pager=true everywhere=true caption=Wrenpad"
+  [ "$(kwin_says)" = "$expected" ] || fail "KWin holds the program's windows as: $(kwin_says | tr '\n' ';')"
+  note "KWin itself: notes out of its switcher, taskbar and pager; the stand-in in them, on every desktop"
+fi
+
 # --- the tool windows around a hovered note: skipped, named by what they do
 e2e_hover_until_outer 250 210 450 210
 tools_right() {
