@@ -134,9 +134,10 @@ void KeepOutOfWindowLists(QWidget* window) {
     // and Qt adds its own states to these when it maps the window.
     // Skip-taskbar alone keeps a window out of the Alt+Tab lists of openbox,
     // xfwm4 and mutter; KWin lists such a window all the same and leaves out
-    // only one with its own skip-switcher state. The window type stays what
-    // it is: a utility window would keep a note from taking the keyboard on
-    // some of them (the editor, a note picked from the Notes menu).
+    // only one with its own skip-switcher state (the others ignore it). The
+    // window type stays what it is: the states are enough everywhere, and
+    // they change nothing of how a window is stacked or takes the keyboard,
+    // which a type (a utility window) would on some window managers.
     const xcb_atom_t atoms[] = {Atom(c, SkipTaskbar), Atom(c, SkipPager), Atom(c, SkipSwitcher)};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 3,
                         atoms);
