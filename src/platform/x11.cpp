@@ -137,7 +137,7 @@ void KeepOutOfWindowLists(QWidget* window) {
     // only one with its own skip-switcher state (the others ignore it). The
     // window type stays what it is: the states are enough everywhere, and
     // they change nothing of how a window is stacked or takes the keyboard,
-    // which a type (a utility window) would on some window managers.
+    // which a type (a utility window) may on some window managers.
     const xcb_atom_t atoms[] = {Atom(c, SkipTaskbar), Atom(c, SkipPager), Atom(c, SkipSwitcher)};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 3,
                         atoms);
