@@ -283,7 +283,7 @@ e2e_search() {
     prev=$a
   done
   if [ -n "$role" ]; then
-    python3 "$E2E_LIB_DIR/xwindows.py" find "$role" ${pid:+--pid "$pid"} $visible
+    /usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" find "$role" ${pid:+--pid "$pid"} $visible
     return 0
   fi
   for try in 1 2 3 4 5; do
@@ -422,7 +422,7 @@ e2e_tree() {
 # where the name is a form's design name for the program's windows (its
 # role) and the title for others (needs the window manager).
 e2e_snapshot() {
-  E2E_SNAP=$(python3 "$E2E_LIB_DIR/xwindows.py" snapshot)
+  E2E_SNAP=$(/usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" snapshot)
 }
 # From the last snapshot: "x y w h" of each mapped window titled exactly $1.
 e2e_snap_geometry() {
@@ -446,7 +446,7 @@ E2E_LOCK_ID=""
 e2e_learn_outer_ids() {
   [ -z "$E2E_OUTER_IDS" ] || return 0
   local roles t id ids=""
-  roles=$(python3 "$E2E_LIB_DIR/xwindows.py" roles)
+  roles=$(/usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" roles)
   for t in "${E2E_OUTER_TITLES[@]}"; do
     id=$(awk -v t="$t" '$2 == t {print $1}' <<<"$roles")
     [ "$(wc -w <<<"$id")" = 1 ] || return 1

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python3 -S
 """The program's windows by their role (WM_WINDOW_ROLE, the form's design name:
 FormHusen, FormOuterLeft, ...), which stays the same whatever the window's title
 says (a note is titled by its first line). Read through Xlib itself (ctypes): no
