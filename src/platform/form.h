@@ -193,7 +193,7 @@ public:
     // parts of a form that are buttons of their own, each with its bounds in
     // the form's pixels and what pressing it does. The window's caption is
     // the name until one is set; a form without a caption set is titled by
-    // its name.
+    // its accessible name.
     struct TAccessibleItem {
         QString Name;
         QString Description;
