@@ -80,6 +80,7 @@ standin_right() {
   check_named "$standin" Wrenpad whole
 }
 e2e_expect "the stand-in window on $WM" standin_right
+note "the stand-in window Wrenpad: not skipped, on every workspace, with the whole icon"
 # ...and on the second workspace in view there too.
 in_view() { [ "$(xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //')" = "$1" ]; }
 go_to() {
@@ -91,7 +92,6 @@ go_to 1
 e2e_wait_for "the stand-in window on the second workspace" standin_viewable
 note "the stand-in window stays in view on the second workspace"
 go_to 0
-note "the stand-in window Wrenpad: not skipped, on every workspace, with the whole icon"
 
 # --- KWin: what KWin itself made of the windows, read through its own
 # scripting interface on the test's session bus (a script prints each
