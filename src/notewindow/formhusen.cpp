@@ -74,8 +74,12 @@ void TFormHusen::SetLines(const QStringList& lines) {
     Lines = lines;
     TouchState();
     const QString title = NoteTitle(lines);
-    SetAccessibleName(title.isEmpty() ? QStringLiteral("Empty note") : title);
+    const QString empty = QStringLiteral("Empty note");
+    SetAccessibleName(title.isEmpty() ? empty : title);
     SetAccessibleDescription(NoteTextAfterTitle(lines));
+    // Where a desktop lists the note anyway (a window list), as the Notes
+    // menu names it: by its first line, cut to a list's width.
+    SetCaption(title.isEmpty() ? empty : NoteCaption(lines));
 }
 
 void TFormHusen::FormCreate() {

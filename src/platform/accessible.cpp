@@ -193,6 +193,10 @@ void TForm::SetAccessibleName(const QString& name) {
     if (name == accessibleName_)
         return;
     accessibleName_ = name;
+    // A form without a caption of its own (a tool window) is listed by what
+    // it is for, not by its design name, where a desktop lists it anyway.
+    if (!captionSet_)
+        setWindowTitle(name.isEmpty() ? name_ : name);
     Notify(this, QAccessible::NameChanged);
 }
 

@@ -138,6 +138,14 @@ void TApplication::DestroyForms() {
     }
 }
 
+void TApplication::SetIcon(const QIcon& icon) {
+    icon_ = icon;
+    listIcon_ = QIcon();
+    for (int size : {16, 32})
+        if (!icon.isNull())
+            listIcon_.addPixmap(icon.pixmap(QSize(size, size), 1.0));
+}
+
 QString TApplication::ExeName() const {
     return exeNameOverride_.isEmpty() ? QCoreApplication::applicationFilePath() : exeNameOverride_;
 }

@@ -66,12 +66,15 @@ public:
 
     QString ExeName() const;
     // The picture of the program's windows in title bars and taskbars: the
-    // forms shown in the taskbar and the error box carry it. Notes and tool
-    // windows carry none, since an icon is a window property of a few hundred
-    // kilobytes that the X server would keep, and the window manager read,
-    // for every note. Takes effect at a form's next show.
-    void SetIcon(const QIcon& icon) { icon_ = icon; }
+    // forms shown in the taskbar and the error box carry it whole. Takes
+    // effect at a form's next show.
+    void SetIcon(const QIcon& icon);
     const QIcon& Icon() const { return icon_; }
+    // The same picture in its two smallest list sizes (16 and 32 pixels), for
+    // notes and tool windows: a desktop that lists one anyway (a window list,
+    // a screen reader's tool) shows the program's icon, and the X server keeps
+    // about 5 KB per window instead of the few hundred of every size.
+    const QIcon& ListIcon() const { return listIcon_; }
     // Tests: the program's files are found beside this path instead.
     void SetExeNameForTesting(const QString& path) { exeNameOverride_ = path; }
     // The folder of the user's files (notes, settings, palette), ending in a
@@ -112,6 +115,7 @@ private:
 
     QString exeNameOverride_;
     QIcon icon_;
+    QIcon listIcon_;
     QString dataFolder_;
     QList<OwnedForm> forms_;
     TForm* mainForm_ = nullptr;

@@ -72,6 +72,10 @@ TForm::TForm(const QString& name, TCreateParams params)
     : QWidget(nullptr, FlagsFor(params)), name_(name), params_(params) {
     setObjectName(name);
     setWindowTitle(name);
+    // What the window is, for those who look at the desktop from outside
+    // (session tools, the end-to-end tests): the design name stays the same
+    // whatever the title says, a note's title being its first line.
+    setWindowRole(name);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (params.Popup && !params.DialogFrame)
@@ -179,9 +183,12 @@ void TForm::ShowWindow() {
     if (OnShow)
         OnShow();
     if (!params_.OnTaskbar)
-        X11::SkipTaskbarAndPager(this);
-    else if (Application && windowIcon().cacheKey() != Application->Icon().cacheKey())
-        setWindowIcon(Application->Icon());
+        X11::KeepOutOfWindowLists(this);
+    if (Application) {
+        const QIcon& icon = params_.OnTaskbar ? Application->Icon() : Application->ListIcon();
+        if (windowIcon().cacheKey() != icon.cacheKey())
+            setWindowIcon(icon);
+    }
     PrepareWorkspace();
     // The picture goes to the X server now, also when a stacking batch puts
     // off the showing: what it was drawn from is then let go before the

@@ -70,7 +70,8 @@ enum TCloseAction { caNone, caHide };
 class TForm : public QWidget {
     Q_OBJECT
 public:
-    // The name is the form's design name; it is the window title until a caption is set.
+    // The name is the form's design name, and the window's role (WM_WINDOW_ROLE);
+    // it is the window title until a caption or an accessible name is set.
     explicit TForm(const QString& name, TCreateParams params = {});
     ~TForm() override;
 
@@ -125,8 +126,13 @@ public:
     // What the window manager's frame adds on each side; zero until the window
     // has been framed (shown once).
     QMargins FrameMargins() const;
+    // The window's title, also what window lists (a taskbar, a screen
+    // reader's list of windows) show.
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    void SetCaption(const QString& caption) {
+        captionSet_ = true;
+        setWindowTitle(caption);
+    }
 
     bool AlphaBlend() const { return alphaBlend_; }
     int AlphaBlendValue() const { return alphaBlendValue_; }
@@ -191,7 +197,8 @@ public:
     // the form), and for a button that switches something its state; and the
     // parts of a form that are buttons of their own, each with its bounds in
     // the form's pixels and what pressing it does. The window's caption is
-    // the name until one is set.
+    // the name until one is set; a form without a caption set is titled by
+    // its accessible name.
     struct TAccessibleItem {
         QString Name;
         QString Description;
@@ -286,6 +293,7 @@ private:
     QImage picture_;
     // The window's shape in device pixels, where the window system sets it.
     QRegion deviceShape_;
+    bool captionSet_ = false;
     QString accessibleName_;
     QString accessibleDescription_;
     bool accessibleButton_ = false;

@@ -41,6 +41,7 @@ enum AtomName {
     NetWmState,
     SkipTaskbar,
     SkipPager,
+    SkipSwitcher,
     StateAbove,
     StateBelow,
     ClientListStacking,
@@ -59,6 +60,7 @@ xcb_atom_t Atom(xcb_connection_t* c, AtomName name) {
         "_NET_WM_STATE",
         "_NET_WM_STATE_SKIP_TASKBAR",
         "_NET_WM_STATE_SKIP_PAGER",
+        "_KDE_NET_WM_STATE_SKIP_SWITCHER",
         "_NET_WM_STATE_ABOVE",
         "_NET_WM_STATE_BELOW",
         "_NET_CLIENT_LIST_STACKING",
@@ -122,7 +124,7 @@ bool Available() {
     return Connection() != nullptr;
 }
 
-void SkipTaskbarAndPager(QWidget* window) {
+void KeepOutOfWindowLists(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (!c)
         return;
@@ -132,8 +134,14 @@ void SkipTaskbarAndPager(QWidget* window) {
         return;
     // The window is withdrawn here: the window manager keeps no state of it,
     // and Qt adds its own states to these when it maps the window.
-    const xcb_atom_t atoms[] = {Atom(c, SkipTaskbar), Atom(c, SkipPager)};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 2,
+    // Skip-taskbar alone keeps a window out of the Alt+Tab lists of openbox,
+    // xfwm4 and mutter; KWin lists such a window all the same and leaves out
+    // only one with its own skip-switcher state (the others ignore it). The
+    // window type stays what it is: the states are enough everywhere, and
+    // they change nothing of how a window is stacked or takes the keyboard,
+    // which a type (a utility window) may on some window managers.
+    const xcb_atom_t atoms[] = {Atom(c, SkipTaskbar), Atom(c, SkipPager), Atom(c, SkipSwitcher)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, NetWmState), XCB_ATOM_ATOM, 32, 3,
                         atoms);
 }
 

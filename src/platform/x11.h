@@ -12,10 +12,11 @@ class QWidget;
 
 namespace X11 {
 bool Available();
-// Keeps a window off taskbars and pagers. Must be set again before every show,
-// since a window manager may drop the state of a withdrawn window. Sends
-// nothing yet and waits for nothing: the show that follows sends it.
-void SkipTaskbarAndPager(QWidget* window);
+// Keeps a window off taskbars, pagers and window switchers (Alt+Tab). Must be
+// set again before every show, since a window manager may drop the state of a
+// withdrawn window. Sends nothing yet and waits for nothing: the show that
+// follows sends it.
+void KeepOutOfWindowLists(QWidget* window);
 // A window manager may turn down an activation request from a program that
 // has no recent input of its own (focus-stealing prevention); setting the
 // input focus directly on a mapped window still gives the keyboard to it.

@@ -139,6 +139,10 @@ void TFormMain::DesignAsWindow() {
     dialogSize_ = QSize(Width(), Height());
     SetCreateParams(WindowStyle());
     SetCaption(QStringLiteral("Wrenpad"));
+    // The way into the program: on every workspace, so that the menu is in
+    // reach wherever the user is (and in the window switcher, as a window on
+    // the taskbar is).
+    SetWorkspaces(TWorkspaces::Every);
     SetDialogControlsVisible(false);
     txtNoTray->SetVisible(true);
     btnMenu->SetVisible(true);
@@ -149,6 +153,7 @@ void TFormMain::DesignAsWindow() {
 void TFormMain::DesignAsDialog() {
     SetCreateParams(dialogStyle_);
     SetCaption(QStringLiteral("Settings"));
+    SetWorkspaces(TWorkspaces::InView);
     txtNoTray->SetVisible(false);
     btnMenu->SetVisible(false);
     SetDialogControlsVisible(true);

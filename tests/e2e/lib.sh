@@ -19,6 +19,7 @@ e2e_require() {
 e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert perl awk od md5sum
 
 E2E_BINARY_DIR=${E2E_BINARY_DIR:?the build folder holding wrenpad}
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=$(mktemp -d /tmp/wrenpad-e2e.XXXXXX)
 # A runtime folder of the test's own, as a login session gives one: the
 # program keeps its lock and hand-over socket there.
@@ -318,8 +319,24 @@ e2e_tray_icon_geometry() {
 # xdotool search, repeated when a window vanished under it: xdotool gives up on
 # the X error that a window destroyed during the search causes (a menu, a
 # tooltip). An empty result is not an error.
+# A search by the name of one of the program's forms (--name '^FormHusen$')
+# looks for that window role instead: the program's windows carry their
+# form's design name as WM_WINDOW_ROLE, and their titles say what they hold
+# (a note's first line).
 e2e_search() {
-  local out err try
+  local out err try a prev="" role="" pid="" visible=""
+  for a in "$@"; do
+    case $prev in
+      --name) [[ $a =~ ^\^(Form[A-Za-z]+)\$$ ]] && role=${BASH_REMATCH[1]} ;;
+      --pid) pid=$a ;;
+    esac
+    [ "$a" != --onlyvisible ] || visible=--visible
+    prev=$a
+  done
+  if [ -n "$role" ]; then
+    /usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" find "$role" ${pid:+--pid "$pid"} $visible
+    return 0
+  fi
   for try in 1 2 3 4 5; do
     err=$(mktemp "$E2E_TMP/search.XXXXXX")
     out=$(xdotool search "$@" 2>"$err") || true
@@ -336,19 +353,21 @@ e2e_search() {
 e2e_tray_icon_window() {
   # The whole list first: leaving a loop that reads from xdotool early would end
   # xdotool by SIGPIPE, which pipefail turns into a failure.
-  local ids w name
+  local ids w role
   # --all: the program's process and its class (without it, either would do,
   # and the icon of another copy could be taken).
   ids=$(e2e_search --all --pid "$WRENPAD_PID" --class wrenpad)
   for w in $ids; do
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: [2-4][0-9]$'; then
-      name=$(xprop -id "$w" WM_NAME 2>/dev/null || true)
-      case $name in *FormHusen*|*FormOuter*|*FormMain*|*FormEdit*|*Settings*|*"Wrenpad Edit"*) ;; *) echo "$w"; return 0 ;; esac
+      # Every form of the program has its design name as its role; the icon has none.
+      role=$(xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null || true)
+      case $role in *'"'*) ;; *) echo "$w"; return 0 ;; esac
     fi
   done
 }
 
-# Window ids of the program's mapped windows titled exactly $1.
+# Window ids of the program's mapped windows titled exactly $1, or for a
+# form's design name (FormHusen, FormOuterLeft, ...) those of that form.
 e2e_windows() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$"; }
 e2e_window_count() { e2e_windows "$1" | grep -c . || true; }
 
@@ -514,17 +533,11 @@ e2e_tree() {
 # One quick look at the screen, for checks that must be done within the second
 # in which the tool windows stand: sets E2E_SNAP to one line per mapped window
 # that the window manager manages, bottom of the stack first:
-#   <stacking index> <id> <x> <y> <w> <h> <title>
-# (two X requests in all; needs the window manager).
+#   <stacking index> <id> <x> <y> <w> <h> <name>
+# where the name is a form's design name for the program's windows (its
+# role) and the title for others (needs the window manager).
 e2e_snapshot() {
-  local stack
-  stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  E2E_SNAP=$(e2e_tree | STACK="$stack" perl -ne '
-    BEGIN { my $i = 0; %pos = map { (hex($_), $i++) } split " ", $ENV{STACK}; }
-    if (/^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(.*\)\s+(\d+)x(\d+)[-+]-?\d+[-+]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$/) {
-      my $id = hex($1);
-      printf "%d %d %d %d %d %d %s\n", $pos{$id}, $id, $5, $6, $3, $4, $2 // "" if exists $pos{$id};
-    }' | sort -n)
+  E2E_SNAP=$(/usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" snapshot)
 }
 # From the last snapshot: "x y w h" of each mapped window titled exactly $1.
 e2e_snap_geometry() {
@@ -538,7 +551,7 @@ e2e_snap_count() { e2e_snap_geometry "$1" | grep -c . || true; }
 # From the last snapshot: the stacking index (0 = bottom) of the window with id $1.
 e2e_snap_stack_index() { awk -v id="$1" '$2 == id {print $1}' <<<"$E2E_SNAP"; }
 
-# The five tool windows around a hovered note, by title. The program makes
+# The five tool windows around a hovered note, by their design names (roles). The program makes
 # their X windows when it first shows them; e2e_learn_outer_ids then finds
 # their ids (E2E_OUTER_IDS in this order, E2E_LOCK_ID the lock button's), which
 # stay for the rest of the run.
@@ -547,10 +560,10 @@ E2E_OUTER_IDS=""
 E2E_LOCK_ID=""
 e2e_learn_outer_ids() {
   [ -z "$E2E_OUTER_IDS" ] || return 0
-  local tree t id ids=""
-  tree=$(e2e_tree)
+  local roles t id ids=""
+  roles=$(/usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" roles)
   for t in "${E2E_OUTER_TITLES[@]}"; do
-    id=$(perl -ne 'print hex($1), "\n" if /^\s*(0x[0-9a-f]+) "\Q'"$t"'\E":/' <<<"$tree")
+    id=$(awk -v t="$t" '$2 == t {print $1}' <<<"$roles")
     [ "$(wc -w <<<"$id")" = 1 ] || return 1
     ids="$ids $id"
   done

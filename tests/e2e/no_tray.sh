@@ -57,15 +57,17 @@ xdotool mousemove $((wx + 8 + 37)) $((wy + 74 + 12)) click 1
 e2e_wait_for "the menu" e2e_menu_open
 xdotool key Down Down Return
 e2e_wait_for "a new note after New" one_note
-# The window on the taskbar shows the program's icon; a note carries none (an
-# icon is a property the X server would keep for every note). Openbox gives a
-# window without an icon its own 48x48 one; ours comes in sizes up to 128.
-has_icon() { [[ $(xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)') == *"Icon (128 x 128)"* ]]; }
+# The window on the taskbar shows the program's whole icon; a note carries its
+# two list sizes only (an icon is a property the X server keeps for every
+# note). Openbox gives a window without an icon its own 48x48 one; ours comes
+# in sizes up to 128.
+icon_sizes() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' '; }
 note_window=$(e2e_windows FormHusen)
-has_icon "$window" || fail "the window Wrenpad has no icon"
-! has_icon "$note_window" || fail "the note window $note_window carries an icon"
+[[ $(icon_sizes "$window") == *"Icon (128 x 128)"* ]] || fail "the window Wrenpad has no icon: $(icon_sizes "$window")"
+[ "$(icon_sizes "$note_window")" = "Icon (16 x 16) Icon (32 x 32) " ] ||
+  fail "the note window $note_window carries the icon sizes $(icon_sizes "$note_window")"
 e2e_write_new_note
-note "the Menu button opens the tray menu, and New works; the window has the icon, the note none"
+note "the Menu button opens the tray menu, and New works; the window has the whole icon, the note its list sizes"
 
 
 # --- Settings from there: the window makes way for the dialog as designed,

@@ -6,6 +6,7 @@
 #include "grid.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "notemenu.h"
 #include "programfixture.h"
 #include "windowstack.h"
 
@@ -56,7 +57,15 @@ private slots:
         QCOMPARE(note->BorderFactor, 0.7);
         QVERIFY(!note->AntiAlias);
         QVERIFY(note->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(note->windowTitle(), QString("FormHusen"));
+        // Known by its design name to session tools, listed by its first line.
+        QCOMPARE(note->windowRole(), QString("FormHusen"));
+        QCOMPARE(note->windowTitle(), QString("Empty note"));
+        note->SetLines({"  ", "  Shopping list ", "milk"});
+        QCOMPARE(note->windowTitle(), QString("Shopping list"));
+        note->SetLines({QString(300, 'x')});
+        QVERIFY2(note->windowTitle().size() <= NoteCaptionLength + 1,
+                 qPrintable(note->windowTitle()));
+        QCOMPARE(note->windowRole(), QString("FormHusen"));
     }
 
     void snapping_data() {

@@ -63,7 +63,10 @@ private slots:
             QVERIFY(!outer->Visible());
             QVERIFY(outer->windowFlags() & Qt::FramelessWindowHint);
             QVERIFY(outer->windowFlags() & Qt::WindowStaysOnTopHint);
-            QCOMPARE(outer->windowTitle(), outer->Name());
+            // Known by its design name, listed by what it is for.
+            QCOMPARE(outer->windowRole(), outer->Name());
+            QCOMPARE(outer->windowTitle(), outer->AccessibleName());
+            QVERIFY(!outer->AccessibleName().isEmpty());
         }
     }
 

@@ -115,12 +115,17 @@ private slots:
         QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
-    // The program's icon goes on the windows of the taskbar only: on a note it
-    // would be a large property that the X server keeps for every note.
-    void onlyTaskbarFormsCarryTheIcon() {
-        QPixmap picture(16, 16);
-        picture.fill(Qt::red);
-        Application->SetIcon(QIcon(picture));
+    // The program's whole icon goes on the windows of the taskbar; a note
+    // carries its two smallest list sizes only, since the X server keeps the
+    // icon of every note and the window manager reads it.
+    void taskbarFormsCarryTheWholeIconOthersTheListSizes() {
+        QIcon icon;
+        for (int size : {16, 32, 256}) {
+            QPixmap picture(size, size);
+            picture.fill(Qt::red);
+            icon.addPixmap(picture);
+        }
+        Application->SetIcon(icon);
         TCreateParams taskbar;
         taskbar.Popup = false;
         taskbar.OnTaskbar = true;
@@ -129,7 +134,9 @@ private slots:
         window.Show();
         note.Show();
         QCOMPARE(window.windowIcon().cacheKey(), Application->Icon().cacheKey());
-        QVERIFY(note.windowIcon().isNull());
+        QCOMPARE(note.windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        QCOMPARE(note.windowIcon().pixmap(QSize(32, 32), 1.0).toImage().pixelColor(5, 5),
+                 QColor(Qt::red));
         Application->SetIcon(QIcon());
     }
 

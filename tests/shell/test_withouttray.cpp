@@ -87,6 +87,8 @@ private slots:
         QCOMPARE(FormMain->Caption(), QString("Wrenpad"));
         QCOMPARE(FormMain->windowType(), Qt::Window);
         QVERIFY(FormMain->CreateParams().OnTaskbar);
+        // The way in: on every workspace.
+        QCOMPARE(FormMain->Workspaces(), TWorkspaces::Every);
         QCOMPARE(FormMain->size(), QSize(280, 107));
         QVERIFY(FormMain->Image1->isVisible());
         QVERIFY(FormMain->txtVer->isVisible());
@@ -234,8 +236,10 @@ private slots:
         bool menuButton = true;
         bool reasonShown = true;
         Qt::WindowType type = Qt::Window;
+        TWorkspaces dialogWorkspaces = TWorkspaces::Every;
         ModalSeam::AnswerNext([&](TForm* form) {
             windowShown = FormMain->ShownAsWindow && FormMain->Visible() && !form->IsModal();
+            dialogWorkspaces = form->Workspaces();
             caption = form->Caption();
             bounds = QRect(form->pos(), form->size());
             controls = VisibleDialogControls();
@@ -251,6 +255,7 @@ private slots:
         QCOMPARE(caption, QString("Settings"));
         QCOMPARE(bounds, QRect(0, 0, 168, 344));
         QCOMPARE(type, Qt::Dialog);
+        QCOMPARE(dialogWorkspaces, TWorkspaces::InView);
         QCOMPARE(controls.size(), DialogControls().size());
         QVERIFY(!menuButton);
         QVERIFY(!reasonShown);
@@ -258,6 +263,7 @@ private slots:
         QVERIFY(FormMain->Visible());
         QVERIFY(FormMain->ShownAsWindow);
         QCOMPARE(FormMain->Caption(), QString("Wrenpad"));
+        QCOMPARE(FormMain->Workspaces(), TWorkspaces::Every);
         QCOMPARE(QRect(FormMain->pos(), FormMain->size()), QRect(300, 200, 280, 107));
         QVERIFY(FormMain->btnMenu->Visible());
         QCOMPARE(VisibleDialogControls(), QStringList());
