@@ -277,7 +277,7 @@ void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace) {
     // Before the map xfwm4 clamps a workspace number it does not have to its
     // last workspace, 0xFFFFFFFF among them, and puts the window there; it
     // takes the sticky state instead, as do openbox, KWin and mutter (each
-    // also reads the number). The states were just set anew (SkipTaskbarAndPager): adding
+    // also reads the number). The states were just set anew (KeepOutOfWindowLists): adding
     // to them needs no look at what they hold.
     if (workspace == AllWorkspaces) {
         const xcb_atom_t sticky = Atom(c, StateSticky);

@@ -50,7 +50,7 @@ inline constexpr unsigned AllWorkspaces = 0xFFFFFFFFu;
 // manager puts a window that asks for none. Must be set again before every
 // show: a window manager forgets it when a window is withdrawn. AllWorkspaces
 // also adds the sticky state to the window's states, which must have been set
-// just before (SkipTaskbarAndPager). Sends nothing yet and waits for nothing.
+// just before (KeepOutOfWindowLists). Sends nothing yet and waits for nothing.
 void SetWorkspaceBeforeMap(QWidget* window, std::optional<unsigned> workspace);
 // Moves a window that is shown to that workspace (a request to the window
 // manager).

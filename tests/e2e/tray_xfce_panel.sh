@@ -49,7 +49,7 @@ note "the panel opens the menu: $labels"
 one_note() { [ "$(e2e_window_count FormHusen)" = 1 ]; }
 e2e_choose_menu_item 2
 e2e_wait_for "a new note after New" one_note
-e2e_dismiss_editor
+e2e_write_new_note
 note "New from the panel's menu makes a note"
 
 # --- Exit from the panel's menu: status 0, the icon leaves the panel
