@@ -45,7 +45,7 @@ step_done "sanitizer tests"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DWRENPAD_FUZZ=ON -DWRENPAD_TESTS=OFF -DWRENPAD_BENCHMARKS=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_ini fuzz_palette fuzz_encodedtext fuzz_notemerge
+cmake --build build-fuzz -j"$jobs" --target fuzz_ini fuzz_palette fuzz_encodedtext fuzz_notemerge fuzz_xsettings
 step_done "fuzz build"
 tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
 step_done "fuzzing"

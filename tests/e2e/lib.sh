@@ -258,6 +258,15 @@ e2e_start_program() {
   [ "${E2E_WAIT_FOR_TRAY:-1}" = 0 ] || e2e_wait_for "the tray icon" e2e_tray_icon_present
 }
 
+# e2e_wait_quietly MS COMMAND...: polls COMMAND for up to MS milliseconds and
+# tells whether it succeeded, failing nothing: for a step that is asked again
+# when it did not take.
+e2e_wait_quietly() {
+  local deadline=$(($(e2e_now_ms) + $1)); shift
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.05; done
+  "$@"
+}
+
 # e2e_wait_for WHAT COMMAND...: polls COMMAND until it succeeds, for up to 15 s.
 e2e_wait_for() {
   local what=$1; shift

@@ -62,7 +62,13 @@ new_note() {
   editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
   e2e_wait_for "the editor" editor_open
   local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
-  xdotool windowactivate --sync "$editor" 2>/dev/null || true
+  # Typed only once the editor has the keys, asked again when it did not take.
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    e2e_wait_quietly 3000 e2e_has_input_focus "$editor" && break
+  done
+  e2e_has_input_focus "$editor" || fail "the editor never got the keys; the focus is on $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')"
   xdotool type --delay 10 "$1"
   set -- $(e2e_geometry "$editor")
   xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
@@ -101,6 +107,7 @@ for try in $(seq "$TRIES"); do
   if ! settle "mine $try" "outside $try" "$count"; then
     has_text "$data" "mine $try" || missed="$missed mine-$try"
     has_text "$data" "outside $try" || missed="$missed outside-$try"
+    echo "try $try: the rename was $(cat "$E2E_TMP/aim.out" 2>/dev/null || echo never made); $(notes_shown) notes shown, $count expected; data.txt holds: $(texts "$data" | tr '\n' '|')" >&2
     lost=$((lost + 1))
     # What was lost is not looked for again.
     count=$(notes_shown)

@@ -125,8 +125,16 @@ write_note() {
   editor_open() { [ -n "$(as "$machine" e2e_windows 'Wrenpad Edit')" ]; }
   e2e_wait_for "the editor on machine $machine" editor_open
   editor=$(as "$machine" e2e_windows 'Wrenpad Edit' | head -n1)
-  sleep 0.3
-  xdotool windowactivate --sync "$editor" 2>/dev/null || true
+  # Typed only once the editor has the keys: two copies on one display, and
+  # the other copy's windows may hold the focus a moment longer than the
+  # activation takes to arrive. Asked again when it did not take.
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    e2e_wait_quietly 3000 e2e_has_input_focus "$editor" && break
+  done
+  e2e_has_input_focus "$editor" ||
+    fail "the editor on machine $machine never got the keys; the focus is on $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')"
   xdotool type --delay 30 "$text"
   set -- $(e2e_geometry "$editor")
   xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
