@@ -20,11 +20,17 @@ static_assert(kMaxWindowExtent == QWIDGETSIZE_MAX, "the strip's width limit is Q
 
 namespace {
 // Only where nothing stands yet: the file is written as a new one, never
-// through a link or over a file another program just made.
+// through a link or over a file another program just made. A name taken
+// between the look and the write is another copy of the program on the same
+// folder (two logins, two computers starting at once) making the same file:
+// what stands there now is read as any palette file is, and is named in the
+// error only when it is none.
 void CreatePaletteFile(const QString& fileName) {
     try {
         WriteNewFile(fileName, DefaultPaletteFileBytes());
     } catch (const Exception& error) {
+        if (LookAtName(fileName).kind != NameEntry::Kind::Missing)
+            return;
         throw EFCreateError(error.Message());
     }
 }
