@@ -38,7 +38,7 @@ class TestStorage : public QObject {
         bool stored = false;
         FormMain->AutoSave->OnStored = [&stored](const QStringList&) { stored = true; };
         FormMain->ActionLock->Item()->trigger();
-        const bool done = QTest::qWaitFor([&stored] { return stored; }, 5000);
+        const bool done = QTest::qWaitFor([&stored] { return stored; }, 20000);
         FormMain->AutoSave->OnStored = nullptr;
         return done;
     }

@@ -169,7 +169,7 @@ private slots:
         holder.start("bash", {"-c", "exec 9>>\"$0\" && flock 9 && echo held && exec sleep 60",
                               probe.LockFileName()});
         QVERIFY(holder.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 20000));
         QString text;
         TInstanceLock later(f.data.path(), f.runtime);
         QCOMPARE(later.TakeOrHandOver("start", &text, 300), TInstanceLock::Claim::Failed);

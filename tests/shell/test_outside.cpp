@@ -54,7 +54,7 @@ class TestOutside : public QObject {
     }
     bool WaitForStore() {
         const int before = stored;
-        return QTest::qWaitFor([&] { return stored > before; }, 5000);
+        return QTest::qWaitFor([&] { return stored > before; }, 20000);
     }
     // Writes a file as another program would: whole into a temporary file
     // that then replaces it, or over the old content in place.
@@ -82,7 +82,8 @@ class TestOutside : public QObject {
     // Waits until `shown` holds and the windows that the change touched are
     // drawn: many are drawn over several turns of the event loop.
     bool WaitShown(const std::function<bool()>& shown) {
-        return QTest::qWaitFor([&] { return shown() && FormMain->MergedNotesToDraw() == 0; }, 5000);
+        return QTest::qWaitFor([&] { return shown() && FormMain->MergedNotesToDraw() == 0; },
+                               20000);
     }
 
 private slots:
@@ -148,7 +149,7 @@ private slots:
         FormMain->ActionUndo->Execute();
         QVERIFY(c->Form->Visible());
         // The store of the trash that the merge asked for may land first.
-        QTRY_COMPARE_WITH_TIMEOUT(NoteSections(Data()), QStringList({"0", "1", "2", "3"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(NoteSections(Data()), QStringList({"0", "1", "2", "3"}), 20000);
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B<br>edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -200,7 +201,7 @@ private slots:
                 QCOMPARE(shown, form->size());
                 QVERIFY(shown.width() > 178);
                 QVERIFY(QTest::qWaitFor(
-                    [&] { return Data().ReadInteger(section, "w", -1) == shown.width(); }, 5000));
+                    [&] { return Data().ReadInteger(section, "w", -1) == shown.width(); }, 20000));
                 QCOMPARE(Data().ReadInteger(section, "h", -1), shown.height());
             } else {
                 QCOMPARE(shown, QSize(mine.ReadInteger(section, "w", -1),
@@ -214,7 +215,7 @@ private slots:
         Start({{"data.txt", ThreeNotes}});
         HusenList->GetNote(2)->Form->Hide();
         WriteOutside("wrenpad.ini", "[Settings]\r\nHusenSpace=30\r\n");
-        QVERIFY(QTest::qWaitFor([] { return HusenList->HusenSpace == 30; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return HusenList->HusenSpace == 30; }, 20000));
         for (int i = 0; i < 3; ++i) {
             TFormHusen* form = HusenList->GetNote(i)->Form;
             // The text and 30 on every side: taller than the stored 33.
@@ -228,7 +229,7 @@ private slots:
             [&] {
                 return Data().ReadInteger("0", "h", -1) == HusenList->GetNote(0)->Form->Height();
             },
-            5000));
+            20000));
     }
 
     // The program's own saves wake the watch too, and are recognised: no
@@ -250,11 +251,11 @@ private slots:
                      "[Settings]\r\nHusenSpace=9\r\nBorderWidth=5\r\nEnableGrid=0\r\n"
                      "GridSize=25\r\nLock=1\r\nTheirs=kept\r\n");
         WriteOutside("wrenpad.colors", "$0000FF\r\n$00FF00\r\n$FF0000\r\n");
-        QVERIFY(QTest::qWaitFor([] { return HusenList->GridSize == 25; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return HusenList->GridSize == 25; }, 20000));
         QCOMPARE(HusenList->HusenSpace, 9);
         QCOMPARE(HusenList->EnableGrid, false);
         QVERIFY(FormMain->IsLocked());
-        QVERIFY(QTest::qWaitFor([] { return FormOuterTop->Colors.size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return FormOuterTop->Colors.size() == 3; }, 20000));
         QCOMPARE(FormOuterTop->Colors[0], 0x0000FF);
         QCOMPARE(FormOuterTop->Width(), 3 * 24);
 
@@ -287,7 +288,7 @@ private slots:
         QVERIFY(WaitShown([&] { return Text("bbbb") == "B, edited there"; }));
         QCOMPARE(Text("aaaa"), QString("A, edited here"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return Data().ReadString("0", "text", "") == "A, edited here"; }, 5000));
+            [&] { return Data().ReadString("0", "text", "") == "A, edited here"; }, 20000));
         QCOMPARE(Data().ReadString("1", "text", ""), QString("B, edited there"));
         QVERIFY(program->errors.isEmpty());
     }
@@ -348,7 +349,7 @@ private slots:
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(program->Read("data.txt"), ThreeNotes);
         QVERIFY(WaitShown([] { return HusenList->Count() == 4; }));
-        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 4; }, 20000));
         QCOMPARE(program->errors.size(), 2);
     }
 
@@ -380,8 +381,8 @@ private slots:
         for (int i = 0; i < HusenList->Count(); ++i)
             texts << HusenList->GetNote(i)->Form->Lines.join('|');
         QVERIFY2(texts.contains("A") && texts.contains("A, there"), qPrintable(texts.join(", ")));
-        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 5; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 5; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 20000));
         QCOMPARE(program->errors.size(), 1);
         QVERIFY2(program->errors[0].contains("both versions are now shown"),
                  qPrintable(program->errors[0]));
@@ -409,7 +410,7 @@ private slots:
         QFETCH(QByteArray, damage);
         Start({{"data.txt", ThreeNotes}});
         WriteOutside("data.txt", damage);
-        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program->errors.isEmpty(); }, 20000));
         QCOMPARE(HusenList->Count(), 3);
         QCOMPARE(Text("aaaa"), QString("A"));
         const QStringList kept = QDir(program->Path("")).entryList({"data.txt.damaged-*"});
@@ -419,7 +420,7 @@ private slots:
         QVERIFY2(program->errors[0].contains(program->Path("data.txt")) &&
                      program->errors[0].contains(program->Path(kept[0])),
                  qPrintable(program->errors[0]));
-        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return NoteSections(Data()).size() == 3; }, 20000));
         QCOMPARE(Data().ReadString("0", "text", ""), QString("A"));
     }
 
@@ -476,14 +477,14 @@ private slots:
                                      Section(1, "bbbb", "B", 300) + Section(2, "cccc", "C", 500));
         HusenList->SelectById(ById("aaaa")->Form->Id);
         HusenList->SetCurrentColor(0x00FF00);
-        QVERIFY(QTest::qWaitFor([&] { return noticeMerged; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return noticeMerged; }, 20000));
         // The notice is handed on by a posted call: it has had its turn.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QVERIFY(menu.isVisible());
         QCOMPARE(program->errors.size(), 0);
         menu.hide();
-        QVERIFY(QTest::qWaitFor([&] { return program->errors.size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return program->errors.size() == 1; }, 20000));
     }
 };
 

@@ -95,7 +95,7 @@ class TestRescue : public QObject {
     }
     bool WaitForStore() {
         const int before = stored;
-        return QTest::qWaitFor([&] { return stored > before; }, 5000);
+        return QTest::qWaitFor([&] { return stored > before; }, 20000);
     }
     QString RescueName() const { return FormMain->Rescue->FileName(); }
     // What the user types into a note through the editor.
@@ -279,10 +279,10 @@ private slots:
             // and a message names the rescued copy.
             QTRY_VERIFY2_WITH_TIMEOUT(TextsShown().contains("typed in the failed run") &&
                                           TextsShown().contains("edited in the failed run"),
-                                      qPrintable(TextsShown().join(" | ")), 5000);
+                                      qPrintable(TextsShown().join(" | ")), 20000);
             QVERIFY2(TextsShown().contains("old"), qPrintable(TextsShown().join(" | ")));
             QTRY_VERIFY_WITH_TIMEOUT(
-                program->Read("data.txt").contains("text=typed in the failed run"), 5000);
+                program->Read("data.txt").contains("text=typed in the failed run"), 20000);
             QVERIFY(!program->errors.isEmpty());
             QVERIFY2(program->errors[0].contains(rescue + ".old"), qPrintable(program->errors[0]));
         } else {

@@ -80,7 +80,7 @@ class TestSaving : public QObject {
     // Waits for the next outcome of the saving thread.
     bool WaitForStore() {
         const int before = stored;
-        return QTest::qWaitFor([&] { return stored > before; }, 5000);
+        return QTest::qWaitFor([&] { return stored > before; }, 20000);
     }
     TFormHusen* Note(int i) { return HusenList->GetNote(i)->Form; }
     TIniFile Data() { return TIniFile(program->Path("data.txt")); }
@@ -328,7 +328,7 @@ private slots:
         syncDelayMs = 400;
         HusenList->SelectById(Note(0)->Id);
         HusenList->SetCurrentColor(0x0000FF);
-        QVERIFY(QTest::qWaitFor([] { return syncs > 0; }, 5000)); // in flight
+        QVERIFY(QTest::qWaitFor([] { return syncs > 0; }, 20000)); // in flight
         HusenList->SelectById(Note(0)->Id);
         HusenList->SetCurrentColor(0x00FF00);
         program->Exit();

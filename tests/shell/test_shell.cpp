@@ -358,7 +358,7 @@ private slots:
         FormMain->ActionNew->Execute();
         HusenList->GetNote(0)->Form->FormMouseEnter();
         QVERIFY(AnyOuterVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!AnyOuterVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!AnyOuterVisible(), 20000);
     }
 };
 

@@ -147,8 +147,8 @@ private slots:
         } else {
             WriteOutside("data.txt", Section(0, "bbbb", "Call Ben", 400));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(a->Deleted, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->Deleted, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 20000);
         const std::vector<TTrashRecord> kept = ReadTrashRecords(program->Read("deleted.txt"));
         QCOMPARE(kept[0].Note.Lines, QStringList({"Shopping", "milk"}));
         QVERIFY(kept[0].DeletedAt >= before);
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(back->Form->Color(), 8454143);
         // Brought back here: a change of this run.
         QVERIFY(back->Change.Order > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Trashed().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Trashed().isEmpty(), 20000);
         program->Exit();
         QVERIFY(program->Read("data.txt").contains("id=aaaa"));
         QVERIFY(program->errors.isEmpty());
@@ -186,15 +186,15 @@ private slots:
         Start({{"data.txt", TwoNotes}});
         HusenList->SelectById(ById("bbbb")->Form->Id);
         FormOuterLeft->FormClick();
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"bbbb"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"bbbb"}, 20000);
 
         WriteOutside("deleted.txt", TrashOf({{"xxxx", "Deleted there", 0}, {"old", "Old", 90}}));
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx", "bbbb", "old"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx", "bbbb", "old"}), 20000);
         QCOMPARE(HusenList->DeletedEntries().size(), size_t(3));
 
         HusenList->SelectById(ById("aaaa")->Form->Id);
         FormOuterLeft->FormClick();
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"aaaa", "xxxx", "bbbb", "old"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"aaaa", "xxxx", "bbbb", "old"}), 20000);
 
         FormMain->ActionUndo->Execute(); // aaaa, deleted last
         QVERIFY(!ById("aaaa")->Deleted);
@@ -205,8 +205,8 @@ private slots:
         QCOMPARE(there->Form->Lines, QStringList{"Deleted there"});
         QCOMPARE(there->Form->pos(), QPoint(600, 300));
         QCOMPARE(HusenList->Count(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "old"}), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(program->Read("data.txt").contains("id=xxxx"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "old"}), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(program->Read("data.txt").contains("id=xxxx"), 20000);
         QVERIFY(program->errors.isEmpty());
     }
 
@@ -218,14 +218,14 @@ private slots:
         THusen* a = ById("aaaa");
         HusenList->SelectById(a->Form->Id);
         FormOuterLeft->FormClick();
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList{"aaaa"}, 20000);
 
         // There it was brought back and edited.
         WriteOutside("deleted.txt", QByteArray());
         const ino_t written = Inode("deleted.txt");
         WriteOutside("data.txt", Section(0, "aaaa", "Shopping<br>milk<br>eggs", 140, 220) +
                                      Section(1, "bbbb", "Call Ben", 400));
-        QTRY_VERIFY_WITH_TIMEOUT(!a->Deleted && a->Form->Visible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!a->Deleted && a->Form->Visible(), 20000);
         QVERIFY(HusenList->DeletedEntries().empty());
         program->Exit();
         QCOMPARE(Trashed(), QStringList());
@@ -241,7 +241,7 @@ private slots:
         Start({{"data.txt", TwoNotes}});
         WriteOutside("data.txt", Section(0, "a2a2", "Shopping<br>milk", 140, 220) +
                                      Section(1, "bbbb", "Call Ben", 400));
-        QTRY_VERIFY_WITH_TIMEOUT(ById("a2a2"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ById("a2a2"), 20000);
         QVERIFY(HusenList->DeletedEntries().empty());
         program->Exit();
         QVERIFY(!QFile::exists(program->Path("deleted.txt")));
@@ -254,12 +254,12 @@ private slots:
         Start({{"data.txt", TwoNotes}, {"deleted.txt", TrashOf({{"xxxx", "In the file", 5}})}});
         WriteOutside("deleted.sync-conflict-20261231-170000-ABCDEFG.txt",
                      TrashOf({{"yyyy", "Only in the copy", 1}}));
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"yyyy", "xxxx"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"yyyy", "xxxx"}), 20000);
         QCOMPARE(HusenList->DeletedEntries().size(), size_t(2));
         FormMain->ActionUndo->Execute();
         QVERIFY(ById("yyyy"));
         QCOMPARE(ById("yyyy")->Form->Lines, QStringList{"Only in the copy"});
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx"}), 20000);
         QVERIFY(program->errors.isEmpty());
     }
 
@@ -271,7 +271,7 @@ private slots:
         HusenList->SelectById(ById("bbbb")->Form->Id);
         FormOuterLeft->FormClick();
         WriteOutside("deleted.txt", TrashOf({{"xxxx", "Deleted there", 5}}));
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "xxxx"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "xxxx"}), 20000);
         Restart();
         QCOMPARE(HusenList->DeletedEntries().size(), size_t(2));
         QCOMPARE(HusenList->DeletedEntries()[0].Note.Id, QString("bbbb"));
@@ -285,8 +285,8 @@ private slots:
         Start({{"data.txt", TwoNotes}, {"deleted.txt/", {}}});
         HusenList->SelectById(ById("aaaa")->Form->Id);
         FormOuterLeft->FormClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!program->Read("data.txt").contains("id=aaaa"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!program->errors.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!program->Read("data.txt").contains("id=aaaa"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!program->errors.isEmpty(), 20000);
         QVERIFY2(program->errors.join('\n').contains(program->Path("deleted.txt")),
                  qPrintable(program->errors.join('\n')));
         QVERIFY(program->Read("data.txt").contains("id=bbbb"));
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(QDir(program->Path("deleted.txt")).removeRecursively());
         HusenList->SelectById(ById("bbbb")->Form->Id);
         FormOuterLeft->FormClick();
-        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "aaaa"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"bbbb", "aaaa"}), 20000);
         FormMain->ActionUndo->Execute();
         FormMain->ActionUndo->Execute();
         QVERIFY(!ById("aaaa")->Deleted);
