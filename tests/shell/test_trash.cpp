@@ -190,7 +190,8 @@ private slots:
 
         WriteOutside("deleted.txt", TrashOf({{"xxxx", "Deleted there", 0}, {"old", "Old", 90}}));
         QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"xxxx", "bbbb", "old"}), 20000);
-        QCOMPARE(HusenList->DeletedEntries().size(), size_t(3));
+        // The file is replaced a moment before the list in memory takes what it holds.
+        QTRY_COMPARE_WITH_TIMEOUT(HusenList->DeletedEntries().size(), size_t(3), 20000);
 
         HusenList->SelectById(ById("aaaa")->Form->Id);
         FormOuterLeft->FormClick();
@@ -255,7 +256,7 @@ private slots:
         WriteOutside("deleted.sync-conflict-20261231-170000-ABCDEFG.txt",
                      TrashOf({{"yyyy", "Only in the copy", 1}}));
         QTRY_COMPARE_WITH_TIMEOUT(Trashed(), QStringList({"yyyy", "xxxx"}), 20000);
-        QCOMPARE(HusenList->DeletedEntries().size(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(HusenList->DeletedEntries().size(), size_t(2), 20000);
         FormMain->ActionUndo->Execute();
         QVERIFY(ById("yyyy"));
         QCOMPARE(ById("yyyy")->Form->Lines, QStringList{"Only in the copy"});
