@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when missing.
+# Installs the Debian packages that building, running and testing need, when
+# missing. With --build, only what building and running the program need
+# (scripts/run.sh): a user's desktop gets no test desktops, synchronisers or
+# fuzzers.
+#
+# Usage: install-deps.sh [--build]
 set -euo pipefail
 
-packages=(
+build_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libgl-dev libx11-dev
+  fonts-dejavu-core
+)
+
+packages=(
+  "${build_packages[@]}"
   libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils xcompmgr imagemagick xclip xrestop
   # DejaVu's oblique and condensed faces too: the font tests pick a family
@@ -31,6 +41,8 @@ packages=(
   # a window gets
   xfce4-settings xfconf xsettingsd xtrace
 )
+
+[ "${1:-}" != --build ] || packages=("${build_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 # shows that copy's notes instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target wrenpad -j"$(nproc)"
 cmake --install build --prefix "$HOME/.local"
