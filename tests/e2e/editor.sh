@@ -187,7 +187,20 @@ note_picture() {
 xdotool mousemove 900 700
 e2e_wait_for "the tool windows to go" e2e_no_outer
 italic_size=$(e2e_geometry "$(note_at 200 300)" | cut -d' ' -f3-)
-italic_picture=$(note_picture)
+# Once the screen has settled: a compositing window manager (mutter) fades
+# the closed dialogs out over the note.
+settled_picture() {
+  local a b i
+  a=$(note_picture)
+  for i in $(seq 50); do
+    sleep 0.1
+    b=$(note_picture)
+    [ "$a" = "$b" ] && break
+    a=$b
+  done
+  echo "$b"
+}
+italic_picture=$(settled_picture)
 note "italic chosen in the font dialog; the note is ${italic_size/ /x}"
 
 e2e_choose_menu_item 7
@@ -213,7 +226,8 @@ e2e_start_program
 e2e_wait_for "the three notes again" count_notes 3
 xdotool mousemove 900 700
 e2e_wait_for "the italic note at its size" eval '[ "$(e2e_geometry "$(note_at 200 300)" | cut -d" " -f3-)" = "$italic_size" ]'
-[ "$(note_picture)" = "$italic_picture" ] || fail "the italic note looks different after the restart"
+looks_as_before() { [ "$(note_picture)" = "$italic_picture" ]; }
+e2e_wait_quietly 5000 looks_as_before || fail "the italic note looks different after the restart"
 note "after a restart the note is drawn in italic as before"
 e2e_choose_menu_item 7
 status=0; e2e_wait_exit || status=$?

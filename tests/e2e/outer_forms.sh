@@ -145,12 +145,17 @@ e2e_keepalive_stop
 note "the lock button locks (lock button alone on a hover) and unlocks"
 
 # --- no error report so far, and the files are written at Exit
+# The program's windows other than notes and tools (an error box, a stray
+# window): the desktop's own (a panel that maps a second window late) do not
+# count.
 unexpected_windows() {
   e2e_snapshot
   local pos id x y w h title
   while read -r pos id x y w h title; do
-    case $title in FormHusen|FormOuter*|panel|xfce4-panel|xmessage|"") ;; *) echo "$title" ;; esac
+    case $title in FormHusen|FormOuter*|"") continue ;; esac
+    [[ $(xprop -id "$id" _NET_WM_PID 2>/dev/null) == *" = $WRENPAD_PID" ]] && echo "$title"
   done <<<"$E2E_SNAP"
+  return 0
 }
 [ -z "$(unexpected_windows)" ] || fail "unexpected windows: $(unexpected_windows)"
 e2e_choose_menu_item 7
