@@ -58,6 +58,11 @@ scenario_drags() {
   at_once release_note one -- release_note two
   on one xdotool mousemove 900 700
   on two xdotool mousemove 900 700
+  # Each drop on its own screen first: a copy slow to take its release would
+  # otherwise leave both files alike, and so settled, without its drag.
+  dropped() { [ -n "$(note_window "$1" "$2" "$3")" ]; }
+  e2e_wait_for "one's drop on its screen" dropped one 550 290
+  e2e_wait_for "two's drop on its screen" dropped two 800 290
   sync_settle "drags at once" || true
   local m
   for m in one two; do
