@@ -186,10 +186,11 @@ unsettled() {
 # sync_settle WHAT [SECONDS]: polls until the machines are settled and prints
 # the time it took from the last action (SYNC_ACTION_MS, set by the
 # scenario). A scenario failure when they are not within SECONDS (40 by
-# default), or when the files and screens have stood still for 8 s without
-# being settled (what is lost by then stays lost); the texts found missing
-# are then no longer expected, so that the later scenarios are judged on
-# their own. Returns 1 then.
+# default), or when the files and screens have stood still for 20 s without
+# being settled (what is lost by then stays lost; a synchroniser on a busy
+# machine may stand still for several seconds between two steps); the texts
+# found missing are then no longer expected, so that the later scenarios are
+# judged on their own. Returns 1 then.
 SYNC_ACTION_MS=0
 sync_settle() {
   local what=$1 limit=${2:-40} problems deadline sig last_sig="" still_since t
@@ -199,7 +200,7 @@ sync_settle() {
     [ -n "$problems" ] || break
     sig=$(sync_signature)
     [ "$sig" = "$last_sig" ] || { last_sig=$sig; still_since=$(e2e_now_ms); }
-    if [ "$(e2e_now_ms)" -gt "$deadline" ] || [ "$(($(e2e_now_ms) - still_since))" -gt 8000 ]; then
+    if [ "$(e2e_now_ms)" -gt "$deadline" ] || [ "$(($(e2e_now_ms) - still_since))" -gt 20000 ]; then
       scenario_fail "$what: not settled $(($(e2e_now_ms) - SYNC_ACTION_MS)) ms after the last action: $(tr '\n' ';' <<<"$problems")"
       sync_show_state
       for t in "${EXPECTED_TEXTS[@]}"; do
