@@ -193,13 +193,19 @@ unsettled() {
 # judged on their own. Returns 1 then.
 SYNC_ACTION_MS=0
 sync_settle() {
-  local what=$1 limit=${2:-40} problems deadline sig last_sig="" still_since t
+  local what=$1 limit=${2:-40} problems deadline sig last_sig="" still_since t nudged=""
   deadline=$(($(e2e_now_ms) + limit * 1000))
   while :; do
     problems=$(unsettled)
     [ -n "$problems" ] || break
     sig=$(sync_signature)
-    [ "$sig" = "$last_sig" ] || { last_sig=$sig; still_since=$(e2e_now_ms); }
+    [ "$sig" = "$last_sig" ] || { last_sig=$sig; still_since=$(e2e_now_ms); nudged=""; }
+    # Still for 5 s: the synchroniser is asked to look again (sync_nudge,
+    # where the test has one), as its own retry would later.
+    if [ -z "$nudged" ] && [ "$(($(e2e_now_ms) - still_since))" -gt 5000 ] && declare -F sync_nudge >/dev/null; then
+      sync_nudge
+      nudged=1
+    fi
     if [ "$(e2e_now_ms)" -gt "$deadline" ] || [ "$(($(e2e_now_ms) - still_since))" -gt 20000 ]; then
       scenario_fail "$what: not settled $(($(e2e_now_ms) - SYNC_ACTION_MS)) ms after the last action: $(tr '\n' ';' <<<"$problems")"
       sync_show_state
