@@ -139,6 +139,9 @@ void THusenList::Clear() {
     for (auto& note : Notes)
         note.reset();
     Notes.clear();
+    toMake_.clear();
+    made_ = 0;
+    loadedEnd_ = 0;
 }
 
 namespace {

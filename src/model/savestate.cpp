@@ -190,12 +190,14 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     return note;
 }
 
-TStoredNotes ReadNoteRecords(const QByteArray& bytes) {
+TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel) {
     const TIniFile ini(QString(), bytes);
     TStoredNotes stored;
     QSet<QString> loaded;
     QSet<QString> ids;
     for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return stored;
         const QString section = QString::number(n);
         loaded.insert(section);
         TNoteRecord note = ReadNoteRecord(ini, section);
@@ -299,7 +301,11 @@ void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord&
     copyId_ = IsCopyId(copyId) ? copyId : RandomCopyId();
     // The notes came from the windows, which keep no revisions: those of the
     // file, section by section as loading took them.
-    const TStoredNotes stored = data_.known ? ReadNoteRecords(data.Bytes) : TStoredNotes{};
+    // A file parsed already (on the loading thread) is not parsed again.
+    TStoredNotes parsed;
+    if (data_.known && !data.Stored)
+        parsed = ReadNoteRecords(data.Bytes);
+    const TStoredNotes& stored = data_.known && data.Stored ? *data.Stored : parsed;
     if (stored.Notes.size() == data_.notes.size())
         for (size_t i = 0; i < data_.notes.size(); ++i)
             data_.notes[i].Rev = stored.Notes[i].Rev;

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,7 +61,9 @@ struct TStoredNotes {
     // What the copy that wrote the file had seen; none when it did not say.
     std::optional<TRevision> Seen;
 };
-TStoredNotes ReadNoteRecords(const QByteArray& bytes);
+// With `cancel` set meanwhile, it stops at the next section (what it gives
+// then is of no use).
+TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr);
 
 // Why `bytes` cannot be a notes file, in words that follow the file's name
 // ("holds bytes that are not text", ...); empty when it can be one. An empty
@@ -131,6 +134,9 @@ struct TDataFileBase {
     // The notes as the program took them from it (each with its id).
     std::vector<TNoteRecord> Notes;
     FileStamp Stamp;
+    // The file's notes as parsed already (ReadNoteRecords), with their
+    // revisions, in the order of Notes; null: parsed from Bytes when needed.
+    std::shared_ptr<const TStoredNotes> Stored;
 };
 
 // Stores save states one after the other, from one thread at a time. Before

@@ -1,0 +1,38 @@
+#include "notesloader.h"
+
+#include <QMetaObject>
+
+TNotesLoader::TNotesLoader(const QString& fileName, Done done)
+    : shared_(std::make_shared<Shared>()), receiver_(std::make_unique<QObject>()),
+      done_(std::move(done)) {
+    QObject* receiver = receiver_.get();
+    thread_ = std::thread([this, shared = shared_, fileName, receiver] {
+        shared->file = ReadNotesFile(fileName, &shared->cancel);
+        if (shared->cancel.load())
+            return;
+        // Queued to the receiver: it goes with the loader, and a call still
+        // queued then never runs.
+        QMetaObject::invokeMethod(
+            receiver,
+            [this] {
+                if (done_ && shared_->file)
+                    done_(shared_->file);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+TNotesLoader::~TNotesLoader() {
+    shared_->cancel.store(true);
+    if (thread_.joinable())
+        thread_.join();
+    // The queued call goes with its receiver.
+    receiver_.reset();
+}
+
+std::shared_ptr<const TNotesFile> TNotesLoader::Wait() {
+    if (thread_.joinable())
+        thread_.join();
+    done_ = nullptr;
+    return shared_->file;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Reads and parses the data file on a thread of its own (notesfile.h), so
+// that the interface answers from the first moment whatever the file's size;
+// the outcome is handed to the interface thread. Destroying the loader
+// cancels a read still going and waits for its thread, which stops at the
+// next note.
+
+#include "notesfile.h"
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class TNotesLoader {
+public:
+    using Done = std::function<void(std::shared_ptr<const TNotesFile>)>;
+    // Starts reading at once; `done` runs on the interface thread (the
+    // thread that made the loader) with the file read, unless the loader is
+    // gone or Wait() took the file first.
+    TNotesLoader(const QString& fileName, Done done);
+    ~TNotesLoader();
+    TNotesLoader(const TNotesLoader&) = delete;
+    TNotesLoader& operator=(const TNotesLoader&) = delete;
+
+    // Waits for the file here (a test, or an exit that must write what was
+    // changed before it was read); `done` is not called then.
+    std::shared_ptr<const TNotesFile> Wait();
+
+private:
+    struct Shared {
+        std::atomic<bool> cancel{false};
+        std::shared_ptr<const TNotesFile> file;
+    };
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<QObject> receiver_; // on the interface thread
+    Done done_;
+    std::thread thread_;
+};
