@@ -270,7 +270,6 @@ private:
     size_t made_ = 0;
     size_t loadedEnd_ = 0;
     void StartMaking(const std::shared_ptr<const TNotesFile>& file);
-    std::vector<TNoteRecord> NotesToMake() const { return toMake_; }
     // What the end of the loading reports.
     struct TLoadReport {
         std::shared_ptr<const TNotesFile> File;

@@ -13,7 +13,7 @@
 
 void THusenList::StartMaking(const std::shared_ptr<const TNotesFile>& file) {
     // The windows keep no revisions: the records as a window gives them.
-    toMake_ = WithoutRevisions(file->Stored.Notes);
+    toMake_ = file->Base.Notes;
     made_ = 0;
     loadedEnd_ = 0;
 }
@@ -42,7 +42,7 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
                 continue;
             try {
                 note->ShowNote();
-                note->SendToBack();
+                if (!getenv("NOBACK")) note->SendToBack();
             } catch (const std::exception& error) {
                 if (loadReport_)
                     loadReport_->Failures << QStringLiteral("[%1] %2").arg(made_ - 1).arg(

@@ -137,7 +137,7 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
     // A file that is there but cannot be read is not a file without notes:
     // it is reported, and the saves leave it as it is.
     const FileRead& disk = file->Disk;
-    LoadedData = TDataFileBase{};
+    LoadedData = file->Base;
     if (disk.outcome == FileRead::Outcome::NotAFile) {
         // Something another user or program put in the file's place: there
         // are no notes to show, and the first save puts a file there again.
@@ -148,7 +148,6 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
         return;
     }
     if (disk.outcome == FileRead::Outcome::Unreadable) {
-        LoadedData.FileState = TDataFileBase::State::Unreadable;
         ErrorBox::Show(QStringLiteral("Cannot read the notes in \"%1\": %2.\nThey are not shown, "
                                       "and the file is left as it is: it is not replaced while "
                                       "it cannot be read.")
@@ -158,10 +157,6 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
     // The notes are made a slice at a time (MakeLoadedNotes); until then the
     // saves take them as read.
     StartMaking(file);
-    if (disk.outcome == FileRead::Outcome::Read)
-        LoadedData =
-            TDataFileBase{TDataFileBase::State::Read, disk.bytes, NotesToMake(), disk.stamp,
-                          std::shared_ptr<const TStoredNotes>(file, &file->Stored)};
     // Before any save can replace the file: a damaged one (see below), or one
     // with sections after a gap, is kept in a copy.
     const QString& damage = file->Damage;

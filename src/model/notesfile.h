@@ -19,9 +19,17 @@ struct TNotesFile {
     TStoredNotes Stored;
     // Why the bytes cannot be a notes file (DataFileDamage); empty when they can.
     QString Damage;
+    // The base of the saves' first merge: the file as read, its notes as the
+    // windows give them (without revisions), Stored with them.
+    TDataFileBase Base;
 };
 
+class TIniFile;
+
 // Reads and parses `fileName`. Returns null when `cancel` was set meanwhile
-// (the program is ending): nothing of the file is taken then.
+// (the program is ending): nothing of the file is taken then. With `parse`
+// given, the parsed file is handed out there, for the caller to let go once
+// the notes are on their way (letting go of a large one takes a while).
 std::shared_ptr<const TNotesFile> ReadNotesFile(const QString& fileName,
-                                                const std::atomic<bool>* cancel = nullptr);
+                                                const std::atomic<bool>* cancel = nullptr,
+                                                std::unique_ptr<const TIniFile>* parse = nullptr);

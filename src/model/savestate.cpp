@@ -191,7 +191,10 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
 }
 
 TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel) {
-    const TIniFile ini(QString(), bytes);
+    return ReadNoteRecords(TIniFile(QString(), bytes), cancel);
+}
+
+TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cancel) {
     TStoredNotes stored;
     QSet<QString> loaded;
     QSet<QString> ids;
@@ -216,6 +219,10 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* c
 }
 
 QString DataFileDamage(const QByteArray& bytes) {
+    return DataFileDamage(bytes, TIniFile(QString(), bytes));
+}
+
+QString DataFileDamage(const QByteArray& bytes, const TIniFile& ini) {
     // Text files hold no control characters but tab, line ends, and the
     // end-of-file mark that old editors put at the end.
     for (const char c : bytes) {
@@ -225,7 +232,6 @@ QString DataFileDamage(const QByteArray& bytes) {
     }
     if (bytes.trimmed().isEmpty())
         return {};
-    const TIniFile ini(QString(), bytes);
     for (const QString& section : ini.ReadSections())
         if (ini.SectionExists(section))
             return {};

@@ -64,6 +64,8 @@ struct TStoredNotes {
 // With `cancel` set meanwhile, it stops at the next section (what it gives
 // then is of no use).
 TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr);
+// The same of the file parsed already.
+TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cancel = nullptr);
 
 // Why `bytes` cannot be a notes file, in words that follow the file's name
 // ("holds bytes that are not text", ...); empty when it can be one. An empty
@@ -71,6 +73,8 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* c
 // not a notes file was damaged (written over by another program, a disk
 // fault): it is never read as "no notes".
 QString DataFileDamage(const QByteArray& bytes);
+// The same, with `ini` the bytes parsed already.
+QString DataFileDamage(const QByteArray& bytes, const TIniFile& ini);
 
 // Reads the layout settings, the workspace switch and the lock of section "Settings", as loading
 // does: a layout value outside its range is read as the nearest bound.

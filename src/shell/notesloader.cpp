@@ -1,25 +1,34 @@
 #include "notesloader.h"
 
+#include "inifile.h"
+
 #include <QMetaObject>
 
-TNotesLoader::TNotesLoader(const QString& fileName, Done done)
+TNotesLoader::TNotesLoader(const QString& fileName, Prepare prepare, Done done)
     : shared_(std::make_shared<Shared>()), receiver_(std::make_unique<QObject>()),
       done_(std::move(done)) {
     QObject* receiver = receiver_.get();
-    thread_ = std::thread([this, shared = shared_, fileName, receiver] {
-        shared->file = ReadNotesFile(fileName, &shared->cancel);
-        if (shared->cancel.load())
-            return;
-        // Queued to the receiver: it goes with the loader, and a call still
-        // queued then never runs.
-        QMetaObject::invokeMethod(
-            receiver,
-            [this] {
-                if (done_ && shared_->file)
-                    done_(shared_->file);
-            },
-            Qt::QueuedConnection);
-    });
+    thread_ =
+        std::thread([this, shared = shared_, fileName, receiver, prepare = std::move(prepare)] {
+            std::unique_ptr<const TIniFile> parse;
+            std::shared_ptr<const TNotesFile> file =
+                ReadNotesFile(fileName, &shared->cancel, &parse);
+            if (!file || shared->cancel.load())
+                return;
+            if (prepare)
+                prepare(*file);
+            // Once prepared: Wait() gives it so.
+            shared->file = std::move(file);
+            // Queued to the receiver: it goes with the loader, and a call still
+            // queued then never runs.
+            QMetaObject::invokeMethod(
+                receiver,
+                [this] {
+                    if (done_ && shared_->file)
+                        done_(shared_->file);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 TNotesLoader::~TNotesLoader() {

@@ -16,16 +16,19 @@
 class TNotesLoader {
 public:
     using Done = std::function<void(std::shared_ptr<const TNotesFile>)>;
-    // Starts reading at once; `done` runs on the interface thread (the
-    // thread that made the loader) with the file read, unless the loader is
+    using Prepare = std::function<void(const TNotesFile&)>;
+    // Starts reading at once. `prepare` runs on the loader's thread with the
+    // file read (unless the read was cancelled): work on it that needs no
+    // window (the saves' base). `done` then runs on the interface thread
+    // (the thread that made the loader) with the file, unless the loader is
     // gone or Wait() took the file first.
-    TNotesLoader(const QString& fileName, Done done);
+    TNotesLoader(const QString& fileName, Prepare prepare, Done done);
     ~TNotesLoader();
     TNotesLoader(const TNotesLoader&) = delete;
     TNotesLoader& operator=(const TNotesLoader&) = delete;
 
     // Waits for the file here (a test, or an exit that must write what was
-    // changed before it was read); `done` is not called then.
+    // changed before it was read), prepared; `done` is not called then.
     std::shared_ptr<const TNotesFile> Wait();
 
 private:

@@ -13,6 +13,7 @@
 #include "timer.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 // A slice makes notes for about this long, and shows at most this many: a
@@ -22,11 +23,40 @@ constexpr int MakeSliceMs = 12;
 constexpr int ShownPerSlice = 24;
 } // namespace
 
+namespace {
+// WRENPAD_LOAD_TIMES set: the steps of the start, for the benchmarks.
+QElapsedTimer& SinceStart() {
+    static QElapsedTimer clock;
+    return clock;
+}
+void Trace(const char* what, qint64 ms) {
+    static const bool on = qEnvironmentVariableIsSet("WRENPAD_LOAD_TIMES");
+    if (on)
+        std::fprintf(stderr, "wrenpad: load: %s %lld ms (%lld ms since the load began)\n", what, ms,
+                     SinceStart().elapsed());
+}
+} // namespace
+
 void TFormMain::StartLoading() {
+    SinceStart().start();
     notesRead_ = false;
     changedBeforeRead_ = false;
+    // The saves' base is set on the loader's thread, as soon as the file is
+    // read: no save runs before the interface has taken the file (the
+    // changes made until then wait, and nothing else starts one), so the
+    // writer is not in use meanwhile. The settings are the ones read at start.
+    const TSettingsRecord settings = TakeSaveState().Settings;
+    const QHash<QString, FileStamp> stamps{{SettingsFileName(), settingsStamp_}};
+    const QString dataFileName = DataFileName();
+    TAutoSave* autoSave = AutoSave;
     loader_ = std::make_unique<TNotesLoader>(
-        DataFileName(), [this](std::shared_ptr<const TNotesFile> file) { NotesFileRead(file); });
+        dataFileName,
+        [autoSave, settings, stamps, dataFileName, copyId = CopyId()](const TNotesFile& file) {
+            QHash<QString, FileStamp> known = stamps;
+            known.insert(dataFileName, file.Base.Stamp);
+            autoSave->SetBase(file.Base, settings, known, copyId);
+        },
+        [this](std::shared_ptr<const TNotesFile> file) { NotesFileRead(file); });
 }
 
 bool TFormMain::NotesLoaded() const {
@@ -46,14 +76,12 @@ void TFormMain::FinishLoadingNow() {
 void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
     if (notesRead_ || !HusenList || !file)
         return;
+    QElapsedTimer clock;
+    clock.start();
     loader_.reset();
     HusenList->TakeNotesFile(file);
     notesRead_ = true;
-    // What the saves merge another program's changes with.
-    AutoSave->SetBase(
-        HusenList->LoadedData, TakeSaveState().Settings,
-        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp_}},
-        CopyId());
+    Trace("taken", clock.restart());
     // A change made before the file was read is saved now, with every note of it.
     if (changedBeforeRead_)
         AutoSave->Changed();
@@ -65,13 +93,17 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
     // Once the program runs (its tray icon there): the notes that an earlier
     // run could not save.
     Application->Post(this, [this] { OfferRescue(); });
+    Trace("watching", clock.restart());
     MakeNotesSlice();
+    Trace("first slice", clock.restart());
 }
 
 void TFormMain::MakeNotesSlice() {
     if (!HusenList)
         return;
-    if (!HusenList->MakeLoadedNotes(MakeSliceMs, ShownPerSlice, !HideLoadedNotes)) {
+    static const int sliceMs = qEnvironmentVariableIsSet("SLICEMS") ? qEnvironmentVariableIntValue("SLICEMS") : MakeSliceMs;
+    static const int perSlice = qEnvironmentVariableIsSet("PERSLICE") ? qEnvironmentVariableIntValue("PERSLICE") : ShownPerSlice;
+    if (!HusenList->MakeLoadedNotes(sliceMs, perSlice, !HideLoadedNotes)) {
         // A timer, not a posted call: posted calls would run back to back,
         // before the input and the paints that wait.
         if (!makeTimer_) {
@@ -89,6 +121,7 @@ void TFormMain::MakeNotesSlice() {
 }
 
 void TFormMain::NotesAllMade() {
+    Trace("all made", 0);
     HideLoadedNotes = false;
     HusenList->BringShownNotesOnScreen();
     // Once at start as well: a panel that shows the menu through D-Bus
@@ -114,9 +147,5 @@ bool TFormMain::EndLoading() {
         return false;
     HusenList->TakeNotesFile(file);
     notesRead_ = true;
-    AutoSave->SetBase(
-        HusenList->LoadedData, TakeSaveState().Settings,
-        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp_}},
-        CopyId());
     return true;
 }
