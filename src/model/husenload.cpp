@@ -42,7 +42,7 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
                 continue;
             try {
                 note->ShowNote();
-                if (!getenv("NOBACK")) note->SendToBack();
+                note->SendToBack();
             } catch (const std::exception& error) {
                 if (loadReport_)
                     loadReport_->Failures << QStringLiteral("[%1] %2").arg(made_ - 1).arg(

@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "fontmath.h"
 #include "inifile.h"
+#include "inivalue.h"
 #include "layoutsettings.h"
 #include "notemenu.h"
 #include "notemerge.h"
@@ -77,29 +78,83 @@ QString NewNoteId() {
                                     QLatin1Char('0'));
 }
 
-void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note) {
-    ini.WriteInteger(section, QStringLiteral("x"), note.Left);
-    ini.WriteInteger(section, QStringLiteral("y"), note.Top);
-    ini.WriteInteger(section, QStringLiteral("w"), note.Width);
-    ini.WriteInteger(section, QStringLiteral("h"), note.Height);
-    ini.WriteInteger(section, QStringLiteral("color"), note.Color);
-    ini.WriteInteger(section, QStringLiteral("alpha"), note.Alpha);
-    ini.WriteInteger(section, QStringLiteral("fontsize"), note.FontSize);
-    ini.WriteString(section, QStringLiteral("fontname"), note.FontName);
-    ini.WriteString(section, QStringLiteral("text"), EncodeLines(note.Lines));
-    ini.WriteBool(section, QStringLiteral("aa"), note.AntiAlias);
+namespace {
+// The keys and values of a note's section, in the order WriteNoteRecord
+// writes them.
+template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit visit) {
+    visit(QStringLiteral("x"), QString::number(note.Left));
+    visit(QStringLiteral("y"), QString::number(note.Top));
+    visit(QStringLiteral("w"), QString::number(note.Width));
+    visit(QStringLiteral("h"), QString::number(note.Height));
+    visit(QStringLiteral("color"), QString::number(note.Color));
+    visit(QStringLiteral("alpha"), QString::number(note.Alpha));
+    visit(QStringLiteral("fontsize"), QString::number(note.FontSize));
+    visit(QStringLiteral("fontname"), note.FontName);
+    visit(QStringLiteral("text"), EncodeLines(note.Lines));
+    visit(QStringLiteral("aa"), note.AntiAlias ? QStringLiteral("1") : QStringLiteral("0"));
     if (note.ChangedAt > 0)
-        ini.WriteString(section, QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
+        visit(QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
     if (!note.Id.isEmpty())
-        ini.WriteString(section, IdKey, note.Id);
+        visit(IdKey, note.Id);
     if (!note.Rev.Empty())
-        ini.WriteString(section, RevKey, RevisionText(note.Rev));
+        visit(RevKey, RevisionText(note.Rev));
     for (const auto& [key, value] : note.Extra)
+        visit(key, value);
+}
+
+// The file that a fresh TIniFile given these notes would hold, written
+// straight out: an ini document of 100,000 notes takes a second to build, and
+// the exit writes one. None when a section would not come out as plain
+// "key=value" lines (a key given twice, or one that is blank): the document
+// then settles that.
+std::optional<QString> PlainDataFileText(const std::vector<TNoteRecord>& notes,
+                                         const std::optional<TRevision>& seen) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString text;
+    std::vector<QString> keys;
+    bool plain = true;
+    auto line = [&](const QString& key, const QString& value) {
+        const QString name = TrimIniBlanks(SingleLine(key)).toString();
+        const QString lower = name.toLower();
+        if (name.isEmpty() || std::find(keys.begin(), keys.end(), lower) != keys.end()) {
+            plain = false;
+            return;
+        }
+        keys.push_back(lower);
+        text += name;
+        text += u'=';
+        text += EncodeIniValue(SingleLine(value));
+        text += lineEnd;
+    };
+    for (size_t n = 0; n < notes.size() && plain; ++n) {
+        keys.clear();
+        text += u'[';
+        text += QString::number(n);
+        text += u']';
+        text += lineEnd;
+        ForEachNoteKey(notes[n], line);
+    }
+    if (plain && seen && !seen->Empty()) {
+        keys.clear();
+        text += u'[' + SyncSection + u']' + lineEnd;
+        line(SeenKey, RevisionText(*seen));
+    }
+    if (!plain)
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note) {
+    ForEachNoteKey(note, [&](const QString& key, const QString& value) {
         ini.WriteString(section, key, value);
+    });
 }
 
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes,
                            const std::optional<TRevision>& seen) {
+    if (const std::optional<QString> text = PlainDataFileText(notes, seen))
+        return text->toUtf8();
     TIniFile ini(QString(), TIniFile::Mode::Fresh);
     for (size_t n = 0; n < notes.size(); ++n)
         WriteNoteRecord(ini, QString::number(n), notes[n]);

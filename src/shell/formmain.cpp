@@ -19,6 +19,8 @@
 #include "windowstack.h"
 #include "wrenpadversion.h"
 
+#include <QElapsedTimer>
+
 TFormMain* FormMain = nullptr;
 const QString VersionText = QStringLiteral("Wrenpad Ver") + QLatin1String(WrenpadVersion);
 
@@ -236,9 +238,13 @@ void TFormMain::FormDestroy() {
     // file is written even when another fails; the failures are reported
     // together.
     QString notice;
+    QElapsedTimer clock;
+    clock.start();
     QStringList failures = AutoSave ? AutoSave->WriteLast(&notice) : QStringList();
+    TraceStart("exit: written", clock.restart());
     delete HusenList;
     HusenList = nullptr;
+    TraceStart("exit: notes let go", clock.restart());
     if (!notice.isEmpty())
         ErrorBox::ShowNotice(notice);
     if (!failures.isEmpty()) {

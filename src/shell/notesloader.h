@@ -13,6 +13,10 @@
 #include <memory>
 #include <thread>
 
+// With WRENPAD_LOAD_TIMES set, says on stderr how long a step of the start
+// (or of the exit) took, for the benchmarks.
+void TraceStart(const char* what, qint64 ms);
+
 class TNotesLoader {
 public:
     using Done = std::function<void(std::shared_ptr<const TNotesFile>)>;

@@ -21,6 +21,7 @@ namespace {
 // maps it, the window manager answers), and input waits behind all of that.
 constexpr int MakeSliceMs = 12;
 constexpr int ShownPerSlice = 24;
+constexpr int FirstSliceMs = 150;
 } // namespace
 
 namespace {
@@ -29,11 +30,18 @@ QElapsedTimer& SinceStart() {
     static QElapsedTimer clock;
     return clock;
 }
-void Trace(const char* what, qint64 ms) {
+} // namespace
+
+void TraceStart(const char* what, qint64 ms) {
     static const bool on = qEnvironmentVariableIsSet("WRENPAD_LOAD_TIMES");
     if (on)
         std::fprintf(stderr, "wrenpad: load: %s %lld ms (%lld ms since the load began)\n", what, ms,
                      SinceStart().elapsed());
+}
+
+namespace {
+void Trace(const char* what, qint64 ms) {
+    TraceStart(what, ms);
 }
 } // namespace
 
@@ -101,9 +109,12 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
 void TFormMain::MakeNotesSlice() {
     if (!HusenList)
         return;
-    static const int sliceMs = qEnvironmentVariableIsSet("SLICEMS") ? qEnvironmentVariableIntValue("SLICEMS") : MakeSliceMs;
-    static const int perSlice = qEnvironmentVariableIsSet("PERSLICE") ? qEnvironmentVariableIntValue("PERSLICE") : ShownPerSlice;
-    if (!HusenList->MakeLoadedNotes(sliceMs, perSlice, !HideLoadedNotes)) {
+    // The first slice shows a file of ordinary size whole, in one batch
+    // (mapped bottom first, nothing restacked); a larger file goes on in
+    // short slices, each restacking its notes below the ones shown.
+    const bool first = HusenList->Count() == 0;
+    if (!HusenList->MakeLoadedNotes(first ? FirstSliceMs : MakeSliceMs,
+                                    first ? 1 << 30 : ShownPerSlice, !HideLoadedNotes)) {
         // A timer, not a posted call: posted calls would run back to back,
         // before the input and the paints that wait.
         if (!makeTimer_) {
