@@ -139,7 +139,7 @@ void THusenList::Clear() {
     for (auto& note : Notes)
         note.reset();
     Notes.clear();
-    toMake_.clear();
+    toMakeCount_ = 0;
     made_ = 0;
     loadedEnd_ = 0;
 }

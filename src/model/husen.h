@@ -202,7 +202,7 @@ public:
     // not be shown. True when no note is left to make.
     bool MakeLoadedNotes(qint64 budgetMs, int maxMade = 1 << 30, bool show = true);
     // How many notes of the file wait to be made.
-    size_t NotesLeftToMake() const { return toMake_.size() - made_; }
+    size_t NotesLeftToMake() const { return toMakeCount_ - made_; }
     // Stores the backup first when one is due (see Backup).
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);
@@ -256,8 +256,9 @@ public:
     // reach when its new place is out of sight. Throws what drawing throws.
     static void DrawMerged(const TNoteToDraw& draw);
 
-    // The data file as LoadNotes read it: the base of the first merge.
-    TDataFileBase LoadedData;
+    // The data file as it was read at start (TakeNotesFile), with its notes
+    // as read: the base of the first merge (TNotesFile::Base). Null before.
+    std::shared_ptr<const TNotesFile> LoadedFile;
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.
@@ -266,10 +267,11 @@ public:
 private:
     // The notes of the file taken, in its order; those before made_ have
     // their windows, in Notes before loadedEnd_.
-    std::vector<TNoteRecord> toMake_;
+    const std::vector<TNoteRecord>& toMake_() const;
+    size_t toMakeCount_ = 0; // of LoadedFile's notes: all of them while they are made
     size_t made_ = 0;
     size_t loadedEnd_ = 0;
-    void StartMaking(const std::shared_ptr<const TNotesFile>& file);
+    void StartMaking();
     // What the end of the loading reports.
     struct TLoadReport {
         std::shared_ptr<const TNotesFile> File;

@@ -11,9 +11,15 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
-void THusenList::StartMaking(const std::shared_ptr<const TNotesFile>& file) {
-    // The windows keep no revisions: the records as a window gives them.
-    toMake_ = file->Base.Notes;
+const std::vector<TNoteRecord>& THusenList::toMake_() const {
+    static const std::vector<TNoteRecord> none;
+    return LoadedFile ? LoadedFile->Base.Notes : none;
+}
+
+void THusenList::StartMaking() {
+    // The records as a window gives them (without revisions), where the file
+    // taken keeps them: not copied.
+    toMakeCount_ = toMake_().size();
     made_ = 0;
     loadedEnd_ = 0;
 }
@@ -26,9 +32,9 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
         // once, with no window restacked that need not be.
         WindowStack::Batch batch;
         int shown = 0;
-        while (made_ < toMake_.size() && shown < maxMade &&
+        while (made_ < toMakeCount_ && shown < maxMade &&
                (budgetMs < 0 || shown == 0 || spent.elapsed() < budgetMs)) {
-            const TNoteRecord& record = toMake_[made_];
+            const TNoteRecord& record = toMake_()[made_];
             THusen* note = Add();
             // In the file's place: before the notes made here meanwhile.
             std::rotate(Notes.begin() + std::ptrdiff_t(loadedEnd_), Notes.end() - 1, Notes.end());
@@ -50,10 +56,10 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
             }
         }
     }
-    if (made_ < toMake_.size())
+    if (made_ < toMakeCount_)
         return false;
     // All made: the records are the windows' now.
-    toMake_ = {};
+    toMakeCount_ = 0;
     made_ = 0;
     loadedEnd_ = Notes.size();
     if (loadReport_) {

@@ -110,7 +110,7 @@ void THusen::SaveToIni(TIniFile& ini, const QString& section) const {
 
 std::vector<TNoteRecord> THusenList::Records() const {
     std::vector<TNoteRecord> records;
-    records.reserve(Notes.size() + (toMake_.size() - made_));
+    records.reserve(Notes.size() + NotesLeftToMake());
     auto add = [&records](const std::unique_ptr<THusen>& note) {
         if (!note->Deleted)
             records.push_back(note->Record());
@@ -118,7 +118,9 @@ std::vector<TNoteRecord> THusenList::Records() const {
     // The notes of the file not made yet stand where they stand in it: after
     // the ones made, before those made here meanwhile.
     std::for_each(Notes.begin(), Notes.begin() + std::ptrdiff_t(loadedEnd_), add);
-    records.insert(records.end(), toMake_.begin() + std::ptrdiff_t(made_), toMake_.end());
+    if (NotesLeftToMake() > 0)
+        records.insert(records.end(), toMake_().begin() + std::ptrdiff_t(made_),
+                       toMake_().begin() + std::ptrdiff_t(toMakeCount_));
     std::for_each(Notes.begin() + std::ptrdiff_t(loadedEnd_), Notes.end(), add);
     return records;
 }
@@ -137,7 +139,7 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
     // A file that is there but cannot be read is not a file without notes:
     // it is reported, and the saves leave it as it is.
     const FileRead& disk = file->Disk;
-    LoadedData = file->Base;
+    LoadedFile = file;
     if (disk.outcome == FileRead::Outcome::NotAFile) {
         // Something another user or program put in the file's place: there
         // are no notes to show, and the first save puts a file there again.
@@ -156,7 +158,7 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
     }
     // The notes are made a slice at a time (MakeLoadedNotes); until then the
     // saves take them as read.
-    StartMaking(file);
+    StartMaking();
     // Before any save can replace the file: a damaged one (see below), or one
     // with sections after a gap, is kept in a copy.
     const QString& damage = file->Damage;

@@ -3,6 +3,7 @@
 #include "inifile.h"
 
 #include <QMetaObject>
+#include <malloc.h>
 
 TNotesLoader::TNotesLoader(const QString& fileName, Prepare prepare, Done done)
     : shared_(std::make_shared<Shared>()), receiver_(std::make_unique<QObject>()),

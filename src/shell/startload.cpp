@@ -86,7 +86,8 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
         return;
     QElapsedTimer clock;
     clock.start();
-    loader_.reset();
+    // The loader stays until the notes are made: its thread may still be
+    // letting go of the parse.
     HusenList->TakeNotesFile(file);
     notesRead_ = true;
     Trace("taken", clock.restart());
@@ -133,6 +134,7 @@ void TFormMain::MakeNotesSlice() {
 
 void TFormMain::NotesAllMade() {
     Trace("all made", 0);
+    loader_.reset();
     HideLoadedNotes = false;
     HusenList->BringShownNotesOnScreen();
     // Once at start as well: a panel that shows the menu through D-Bus
