@@ -12,10 +12,18 @@
 #include "darkencolor.h"
 #include "husen.h"
 #include "notesize.h"
+#include "visibletext.h"
 
 namespace {
 std::vector<QPoint> Outline(int w, int h) {
     return {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}, {0, 0}};
+}
+
+// What of a line can show in a picture `width` wide (visibletext.h): only
+// lines that start within the picture are drawn, and of each only that much.
+QString Drawn(const QString& line, int width) {
+    const qsizetype length = DrawnLength(line.size(), width);
+    return length < line.size() ? line.first(length) : line;
 }
 } // namespace
 
@@ -62,8 +70,11 @@ void TFormHusen::RenderPlain() {
     canvas.FillRect(0, 0, w, h);
     int y = m;
     for (const QString& line : Lines) {
-        canvas.TextOut(m, y, line);
-        y += canvas.TextHeight(line);
+        if (!LineCanShow(y, h))
+            break;
+        const QString shown = Drawn(line, w - m);
+        canvas.TextOut(m, y, shown);
+        y += canvas.TextHeight(shown);
     }
     canvas.Pen.Color = DarkenColor(BorderFactor);
     canvas.Polyline(Outline(w, h));
@@ -83,8 +94,11 @@ void TFormHusen::RenderAntiAliased() {
     canvas.FillRect(0, 0, 4 * w, 4 * h);
     int x = 4 * m, y = 4 * m;
     for (const QString& line : Lines) {
-        canvas.TextOut(x, y, line);
-        y += canvas.TextHeight(line);
+        if (!LineCanShow(y, 4 * h))
+            break;
+        const QString shown = Drawn(line, 4 * (w - m));
+        canvas.TextOut(x, y, shown);
+        y += canvas.TextHeight(shown);
     }
     BoxFilter4x4InPlace(device.width(), device.height(),
                         [this](int row) { return RenderBitmap->ScanLine(row); });
