@@ -2,6 +2,7 @@
 
 #include "inifile.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <malloc.h>
 
@@ -29,6 +30,14 @@ TNotesLoader::TNotesLoader(const QString& fileName, Prepare prepare, Done done)
                         done_(shared_->file);
                 },
                 Qt::QueuedConnection);
+            // Let go of here, while the interface makes the notes, and the
+            // memory that the parse of a large file took (hundreds of
+            // megabytes) handed back to the system.
+            QElapsedTimer clock;
+            clock.start();
+            parse.reset();
+            malloc_trim(0);
+            TraceStart("parse let go", clock.elapsed());
         });
 }
 
