@@ -21,7 +21,12 @@ namespace {
 // maps it, the window manager answers), and input waits behind all of that.
 constexpr int MakeSliceMs = 12;
 constexpr int ShownPerSlice = 24;
-constexpr int FirstSliceMs = 150;
+// The first slice is long: a file of ordinary size (some thousands of notes)
+// is shown in one batch, as fast as the window system can map the windows;
+// the same notes mapped in short slices, in between other work, cost the X
+// server ten times as much. The interface waits for it as it waits for a
+// dialog to open, well within the first second.
+constexpr int FirstSliceMs = 700;
 } // namespace
 
 namespace {
