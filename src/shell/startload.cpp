@@ -26,7 +26,11 @@ constexpr int ShownPerSlice = 24;
 // the same notes mapped in short slices, in between other work, cost the X
 // server ten times as much. The interface waits for it as it waits for a
 // dialog to open, well within the first second.
-constexpr int FirstSliceMs = 700;
+constexpr int FirstSliceMs = 1200;
+// A file of up to this many notes is shown whole in the first slice, however
+// long that takes on a slow machine: the notes after a first slice are each
+// restacked below the ones shown, which costs the X server ever more.
+constexpr size_t ShownAtOnce = 2000;
 } // namespace
 
 namespace {
@@ -119,7 +123,10 @@ void TFormMain::MakeNotesSlice() {
     // (mapped bottom first, nothing restacked); a larger file goes on in
     // short slices, each restacking its notes below the ones shown.
     const bool first = HusenList->Count() == 0;
-    if (!HusenList->MakeLoadedNotes(first ? FirstSliceMs : MakeSliceMs,
+    const bool whole = first && HusenList->NotesLeftToMake() <= ShownAtOnce;
+    if (!HusenList->MakeLoadedNotes(whole   ? -1
+                                    : first ? FirstSliceMs
+                                            : MakeSliceMs,
                                     first ? 1 << 30 : ShownPerSlice, !HideLoadedNotes)) {
         // A timer, not a posted call: posted calls would run back to back,
         // before the input and the paints that wait.
