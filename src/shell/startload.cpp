@@ -21,16 +21,14 @@ namespace {
 // maps it, the window manager answers), and input waits behind all of that.
 constexpr int MakeSliceMs = 12;
 constexpr int ShownPerSlice = 24;
-// The first slice is long: a file of ordinary size (some thousands of notes)
-// is shown in one batch, as fast as the window system can map the windows;
-// the same notes mapped in short slices, in between other work, cost the X
-// server ten times as much. The interface waits for it as it waits for a
-// dialog to open, well within the first second.
-constexpr int FirstSliceMs = 1200;
-// A file of up to this many notes is shown whole in the first slice, however
-// long that takes on a slow machine: the notes after a first slice are each
-// restacked below the ones shown, which costs the X server ever more.
+// A file of up to this many notes is shown whole in the first slice, in one
+// batch, however long that takes on a slow machine: as fast as the window
+// system maps the windows. The notes after a first slice are each restacked
+// below the ones shown, which costs the X server ever more with each window
+// (short slices from the first note took ten times the floor's time at 500).
 constexpr size_t ShownAtOnce = 2000;
+// The first slice of a larger file: its notes appear when it ends.
+constexpr int FirstSliceMs = 150;
 } // namespace
 
 namespace {
