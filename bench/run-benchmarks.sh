@@ -5,10 +5,12 @@
 # Also the stalls of the interface thread that saving as the user goes causes
 # (against the same save on that thread), the idle wake-ups and the time from
 # a change to the disk (against the bare write of the same file); then start-up
-# and exit with 100 notes against a bare Xlib program showing the same windows
-# (startup.sh, on its own X server with a window manager).
+# and exit with 10, 100 and 500 notes against a bare Xlib program showing the
+# same windows (startup.sh, on its own X server with a window manager).
 #
 # Usage: bench/run-benchmarks.sh <build-dir>
+#   WRENPAD_BENCH_LARGE=1  also the large sizes: 2,000 and 10,000 notes, 500 at
+#                          scale 2, 100,000 notes and a note of 200 MB (bigfile.sh)
 #
 # Timings on a shared machine are noisy, so a ratio outside its aim is reported
 # but does not fail the run. A benchmark program that crashes, hangs or exits
@@ -134,10 +136,26 @@ ratio "save data file: 10,000 / 1,000 notes" BM_SaveNotes/notes:10000 BM_SaveNot
 ratio "read data file: 20,000 / 10,000 notes" BM_ParseNotes/notes:20000 BM_ParseNotes/notes:10000 ""
 ratio "save data file: 20,000 / 10,000 notes" BM_SaveNotes/notes:20000 BM_SaveNotes/notes:10000 ""
 
-echo
-if ! "$(dirname "$0")/startup.sh" 100 "$build"; then
-  echo "run-benchmarks: the start-up benchmark FAILED" >&2
-  failed=1
+# Start-up against the Xlib floor in the same run: the quick sizes always;
+# with WRENPAD_BENCH_LARGE=1 also 2,000 and 10,000 notes, 500 at scale 2, a
+# file of 100,000 notes and one note of 200 MB (bigfile.sh; many minutes).
+startup() {
+  echo
+  if ! "$(dirname "$0")/startup.sh" "$1" "$build"; then
+    echo "run-benchmarks: the start-up benchmark with $1 notes FAILED" >&2
+    failed=1
+  fi
+}
+for n in 10 100 500; do startup "$n"; done
+if [ "${WRENPAD_BENCH_LARGE:-0}" = 1 ]; then
+  startup 2000
+  WRENPAD_STARTUP_RUNS=1 startup 10000
+  WRENPAD_STARTUP_RATIO=2 startup 500
+  for kind in notes huge; do
+    echo
+    "$(dirname "$0")/bigfile.sh" "$kind" "$build" ||
+      { echo "run-benchmarks: the large-file benchmark ($kind) FAILED" >&2; failed=1; }
+  done
 fi
 
 if [ "$failed" -ne 0 ]; then

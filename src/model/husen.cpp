@@ -150,6 +150,9 @@ void THusenList::Clear() {
     for (auto& note : Notes)
         note.reset();
     Notes.clear();
+    toMakeCount_ = 0;
+    made_ = 0;
+    loadedEnd_ = 0;
 }
 
 namespace {

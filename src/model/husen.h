@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 class TDataBackup;
 class TFormHusen;
+struct TNotesFile;
 class TIniFile;
 
 // The id the next note window receives; ids run 0, 1, 2, ... within one run.
@@ -207,9 +209,27 @@ public:
     void HoldPlaces();
     void SetCurrentColor(int color);
 
-    // The notes that are saved (not deleted), in their order.
+    // The notes that are saved (not deleted), in their order: the notes of
+    // the data file that are not made yet among them.
     std::vector<TNoteRecord> Records() const;
+    // Reads the data file and makes and shows every note of it at once.
     void LoadNotes(const QString& fileName);
+
+    // Loading in steps (husenload.cpp), so that a file of any size leaves
+    // the interface answering: the file read and parsed on any thread
+    // (notesfile.h) is taken here, which reports a file that cannot be read
+    // and keeps a damaged one; its notes are then made and shown a slice at
+    // a time. Until they are made, the saves take them as read (Records),
+    // and the exit writes them. The notes made here meanwhile come after
+    // them.
+    void TakeNotesFile(const std::shared_ptr<const TNotesFile>& file);
+    // Makes and shows (unless `show` is false: hidden) the next notes of the
+    // file taken, for about `budgetMs` (all of them when negative), at most
+    // `maxMade` notes; when the last is made, reports the notes that could
+    // not be shown. True when no note is left to make.
+    bool MakeLoadedNotes(qint64 budgetMs, int maxMade = 1 << 30, bool show = true);
+    // How many notes of the file wait to be made.
+    size_t NotesLeftToMake() const { return toMakeCount_ - made_; }
     // Stores the backup first when one is due (see Backup).
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);
@@ -268,14 +288,30 @@ public:
     // reach when its new place is out of sight. Throws what drawing throws.
     static void DrawMerged(const TNoteToDraw& draw);
 
-    // The data file as LoadNotes read it: the base of the first merge.
-    TDataFileBase LoadedData;
+    // The data file as it was read at start (TakeNotesFile), with its notes
+    // as read: the base of the first merge (TNotesFile::Base). Null before.
+    std::shared_ptr<const TNotesFile> LoadedFile;
 
     // Set by LoadNotes when the data file holds note sections that did not
     // load: the file as read, to be kept before the first save replaces it.
     std::shared_ptr<TDataBackup> Backup;
 
 private:
+    // The notes of the file taken, in its order; those before made_ have
+    // their windows, in Notes before loadedEnd_.
+    const std::vector<TNoteRecord>& toMake_() const;
+    size_t toMakeCount_ = 0; // of LoadedFile's notes: all of them while they are made
+    size_t made_ = 0;
+    size_t loadedEnd_ = 0;
+    void StartMaking();
+    // What the end of the loading reports.
+    struct TLoadReport {
+        std::shared_ptr<const TNotesFile> File;
+        QStringList Failures;
+    };
+    std::unique_ptr<TLoadReport> loadReport_;
+    void ReportLoad(const TLoadReport& report);
+
     // Deletes the note (hidden already) onto the undelete stack, and unless
     // `keep` is false into the trash.
     void Trashed(THusen* note, bool keep = true);

@@ -15,12 +15,14 @@
 #include "inifile.h"
 #include "layoutsettings.h"
 #include "notemenu.h"
+#include "notesfile.h"
 #include "notesize.h"
 #include "windowstack.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 
 // The data file's style letters stand for the forms' style bits.
@@ -116,20 +118,36 @@ void THusen::SaveToIni(TIniFile& ini, const QString& section) const {
 
 std::vector<TNoteRecord> THusenList::Records() const {
     std::vector<TNoteRecord> records;
-    records.reserve(Notes.size());
-    for (const auto& note : Notes)
+    records.reserve(Notes.size() + NotesLeftToMake());
+    auto add = [&records](const std::unique_ptr<THusen>& note) {
         if (!note->Deleted)
             records.push_back(note->Record());
+    };
+    // The notes of the file not made yet stand where they stand in it: after
+    // the ones made, before those made here meanwhile.
+    std::for_each(Notes.begin(), Notes.begin() + std::ptrdiff_t(loadedEnd_), add);
+    if (NotesLeftToMake() > 0)
+        records.insert(records.end(), toMake_().begin() + std::ptrdiff_t(made_),
+                       toMake_().begin() + std::ptrdiff_t(toMakeCount_));
+    std::for_each(Notes.begin() + std::ptrdiff_t(loadedEnd_), Notes.end(), add);
     return records;
 }
 
 void THusenList::LoadNotes(const QString& fileName) {
+    TakeNotesFile(ReadNotesFile(fileName));
+    while (!MakeLoadedNotes(-1))
+        ;
+}
+
+void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
     Clear();
     Backup.reset();
+    loadReport_.reset();
+    const QString& fileName = file->FileName;
     // A file that is there but cannot be read is not a file without notes:
     // it is reported, and the saves leave it as it is.
-    const FileRead disk = ReadWholeFile(fileName);
-    LoadedData = TDataFileBase{};
+    const FileRead& disk = file->Disk;
+    LoadedFile = file;
     if (disk.outcome == FileRead::Outcome::NotAFile) {
         // Something another user or program put in the file's place: there
         // are no notes to show, and the first save puts a file there again.
@@ -140,75 +158,48 @@ void THusenList::LoadNotes(const QString& fileName) {
         return;
     }
     if (disk.outcome == FileRead::Outcome::Unreadable) {
-        LoadedData.FileState = TDataFileBase::State::Unreadable;
         ErrorBox::Show(QStringLiteral("Cannot read the notes in \"%1\": %2.\nThey are not shown, "
                                       "and the file is left as it is: it is not replaced while "
                                       "it cannot be read.")
                            .arg(fileName, disk.reason));
         return;
     }
-    TIniFile ini(fileName, disk.bytes);
+    // The notes are made a slice at a time (MakeLoadedNotes); until then the
+    // saves take them as read.
+    StartMaking();
+    // Before any save can replace the file: a damaged one (see below), or one
+    // with sections after a gap, is kept in a copy.
+    const QString& damage = file->Damage;
+    if (!damage.isEmpty())
+        Backup = std::make_shared<TDataBackup>(
+            CopyName(fileName, QStringLiteral("damaged"), QDateTime::currentDateTime()),
+            disk.bytes);
+    else if (!file->Stored.NotLoaded.isEmpty())
+        Backup = std::make_shared<TDataBackup>(fileName + QStringLiteral(".bak"), disk.bytes);
+    loadReport_ = std::make_unique<TLoadReport>(TLoadReport{file, {}});
+}
+
+void THusenList::ReportLoad(const TLoadReport& report) {
+    const QString& fileName = report.File->FileName;
+    const FileRead& disk = report.File->Disk;
     // A note that cannot be shown (an image too large for its stored size, say)
     // stays in the list with its stored values, so the next save keeps it, and
     // the notes after it still load. The failures are reported together.
-    QStringList failures;
-    QSet<QString> loaded;
-    QSet<QString> ids;
-    {
-        // The notes appear together when the batch ends, each painted once,
-        // with no window restacked that need not be.
-        WindowStack::Batch batch;
-        for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
-            QString section = QString::number(n);
-            loaded.insert(section);
-            THusen* note = Add();
-            note->LoadFromIni(ini, section);
-            // A section copied by hand keeps its text, under an id of its own.
-            if (ids.contains(note->NoteId))
-                note->NoteId = NewNoteId();
-            ids.insert(note->NoteId);
-            try {
-                note->ShowNote();
-                note->SendToBack();
-            } catch (const std::exception& error) {
-                failures << QStringLiteral("[%1] %2").arg(section, QString::fromUtf8(error.what()));
-            }
-        }
-        // Each note out of sight was rescued alone as it loaded: those
-        // rescued onto the same place are put beside one another, before any
-        // of them appears.
-        std::vector<THusen*> loadedNotes;
-        for (const auto& note : Notes)
-            if (!note->Deleted && note->Rescued())
-                loadedNotes.push_back(note.get());
-        if (!loadedNotes.empty())
-            BringOnScreen(loadedNotes, true);
-    }
-    if (disk.outcome == FileRead::Outcome::Read)
-        LoadedData = TDataFileBase{TDataFileBase::State::Read, disk.bytes, Records(), disk.stamp};
+    const QStringList& failures = report.Failures;
 
     // Loading stops at a gap in the numbering; the sections after it would be
     // gone with the first save, so the file as it is now is kept in a copy.
     // The notes that could not be shown are saved again as they are stored:
     // for them the copy is a precaution only, made when there is no older
     // copy, which may hold the sections that an earlier run could not load.
-    QStringList notLoaded;
-    for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section) && !loaded.contains(section.toLower()) &&
-            !IsBookkeepingSection(section))
-            notLoaded << section;
+    const QStringList& notLoaded = report.File->Stored.NotLoaded;
     const QString backupName = fileName + QStringLiteral(".bak");
     // A file that is not a notes file (written over by another program, a
     // disk fault) is loaded all the same, for what can be read of it; the
     // first save would replace it, so it is kept whole under a name of its
     // own first, which also keeps any sections that do not load.
-    const QString damage =
-        disk.outcome == FileRead::Outcome::Read ? DataFileDamage(disk.bytes) : QString();
-    if (!damage.isEmpty())
-        Backup = std::make_shared<TDataBackup>(
-            CopyName(fileName, QStringLiteral("damaged"), QDateTime::currentDateTime()),
-            disk.bytes);
-    else if (!notLoaded.isEmpty() || (!failures.isEmpty() && !QFileInfo::exists(backupName)))
+    const QString& damage = report.File->Damage;
+    if (!Backup && !failures.isEmpty() && !QFileInfo::exists(backupName))
         Backup = std::make_shared<TDataBackup>(backupName, disk.bytes);
     if (!notLoaded.isEmpty())
         std::fprintf(stderr,

@@ -8,6 +8,7 @@
 #include "fontmath.h"
 #include "fontstyle.h"
 #include "inifile.h"
+#include "inivalue.h"
 #include "layoutsettings.h"
 #include "notemenu.h"
 #include "notemerge.h"
@@ -80,32 +81,86 @@ QString NewNoteId() {
                                     QLatin1Char('0'));
 }
 
-void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note) {
-    ini.WriteInteger(section, QStringLiteral("x"), note.Left);
-    ini.WriteInteger(section, QStringLiteral("y"), note.Top);
-    ini.WriteInteger(section, QStringLiteral("w"), note.Width);
-    ini.WriteInteger(section, QStringLiteral("h"), note.Height);
-    ini.WriteInteger(section, QStringLiteral("color"), note.Color);
-    ini.WriteInteger(section, QStringLiteral("alpha"), note.Alpha);
-    ini.WriteInteger(section, QStringLiteral("fontsize"), note.FontSize);
-    ini.WriteString(section, QStringLiteral("fontname"), note.FontName);
-    ini.WriteString(section, QStringLiteral("text"), EncodeLines(note.Lines));
-    ini.WriteBool(section, QStringLiteral("aa"), note.AntiAlias);
+namespace {
+// The keys and values of a note's section, in the order WriteNoteRecord
+// writes them.
+template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit visit) {
+    visit(QStringLiteral("x"), QString::number(note.Left));
+    visit(QStringLiteral("y"), QString::number(note.Top));
+    visit(QStringLiteral("w"), QString::number(note.Width));
+    visit(QStringLiteral("h"), QString::number(note.Height));
+    visit(QStringLiteral("color"), QString::number(note.Color));
+    visit(QStringLiteral("alpha"), QString::number(note.Alpha));
+    visit(QStringLiteral("fontsize"), QString::number(note.FontSize));
+    visit(QStringLiteral("fontname"), note.FontName);
+    visit(QStringLiteral("text"), EncodeLines(note.Lines));
+    visit(QStringLiteral("aa"), note.AntiAlias ? QStringLiteral("1") : QStringLiteral("0"));
     if (note.ChangedAt > 0)
-        ini.WriteString(section, QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
+        visit(QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
     if (!note.Id.isEmpty())
-        ini.WriteString(section, IdKey, note.Id);
+        visit(IdKey, note.Id);
     if (!note.Rev.Empty())
-        ini.WriteString(section, RevKey, RevisionText(note.Rev));
+        visit(RevKey, RevisionText(note.Rev));
     // After the keys that every version writes; none for a plain font.
     if (const QString style = FontStyleText(note.FontStyle); !style.isEmpty())
-        ini.WriteString(section, FontStyleKey, style);
+        visit(FontStyleKey, style);
     for (const auto& [key, value] : note.Extra)
+        visit(key, value);
+}
+
+// The file that a fresh TIniFile given these notes would hold, written
+// straight out: an ini document of 100,000 notes takes a second to build, and
+// the exit writes one. None when a section would not come out as plain
+// "key=value" lines (a key given twice, or one that is blank): the document
+// then settles that.
+std::optional<QString> PlainDataFileText(const std::vector<TNoteRecord>& notes,
+                                         const std::optional<TRevision>& seen) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString text;
+    std::vector<QString> keys;
+    bool plain = true;
+    auto line = [&](const QString& key, const QString& value) {
+        const QString name = TrimIniBlanks(SingleLine(key)).toString();
+        const QString lower = name.toLower();
+        if (name.isEmpty() || std::find(keys.begin(), keys.end(), lower) != keys.end()) {
+            plain = false;
+            return;
+        }
+        keys.push_back(lower);
+        text += name;
+        text += u'=';
+        text += EncodeIniValue(SingleLine(value));
+        text += lineEnd;
+    };
+    for (size_t n = 0; n < notes.size() && plain; ++n) {
+        keys.clear();
+        text += u'[';
+        text += QString::number(n);
+        text += u']';
+        text += lineEnd;
+        ForEachNoteKey(notes[n], line);
+    }
+    if (plain && seen && !seen->Empty()) {
+        keys.clear();
+        text += u'[' + SyncSection + u']' + lineEnd;
+        line(SeenKey, RevisionText(*seen));
+    }
+    if (!plain)
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note) {
+    ForEachNoteKey(note, [&](const QString& key, const QString& value) {
         ini.WriteString(section, key, value);
+    });
 }
 
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes,
                            const std::optional<TRevision>& seen) {
+    if (const std::optional<QString> text = PlainDataFileText(notes, seen))
+        return text->toUtf8();
     TIniFile ini(QString(), TIniFile::Mode::Fresh);
     for (size_t n = 0; n < notes.size(); ++n)
         WriteNoteRecord(ini, QString::number(n), notes[n]);
@@ -200,12 +255,17 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     return note;
 }
 
-TStoredNotes ReadNoteRecords(const QByteArray& bytes) {
-    const TIniFile ini(QString(), bytes);
+TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel) {
+    return ReadNoteRecords(TIniFile(QString(), bytes), cancel);
+}
+
+TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cancel) {
     TStoredNotes stored;
     QSet<QString> loaded;
     QSet<QString> ids;
     for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return stored;
         const QString section = QString::number(n);
         loaded.insert(section);
         TNoteRecord note = ReadNoteRecord(ini, section);
@@ -224,6 +284,10 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes) {
 }
 
 QString DataFileDamage(const QByteArray& bytes) {
+    return DataFileDamage(bytes, TIniFile(QString(), bytes));
+}
+
+QString DataFileDamage(const QByteArray& bytes, const TIniFile& ini) {
     // Text files hold no control characters but tab, line ends, and the
     // end-of-file mark that old editors put at the end.
     for (const char c : bytes) {
@@ -233,7 +297,6 @@ QString DataFileDamage(const QByteArray& bytes) {
     }
     if (bytes.trimmed().isEmpty())
         return {};
-    const TIniFile ini(QString(), bytes);
     for (const QString& section : ini.ReadSections())
         if (ini.SectionExists(section))
             return {};
@@ -314,7 +377,11 @@ void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord&
     copyId_ = IsCopyId(copyId) ? copyId : RandomCopyId();
     // The notes came from the windows, which keep no revisions: those of the
     // file, section by section as loading took them.
-    const TStoredNotes stored = data_.known ? ReadNoteRecords(data.Bytes) : TStoredNotes{};
+    // A file parsed already (on the loading thread) is not parsed again.
+    TStoredNotes parsed;
+    if (data_.known && !data.Stored)
+        parsed = ReadNoteRecords(data.Bytes);
+    const TStoredNotes& stored = data_.known && data.Stored ? *data.Stored : parsed;
     if (stored.Notes.size() == data_.notes.size())
         for (size_t i = 0; i < data_.notes.size(); ++i)
             data_.notes[i].Rev = stored.Notes[i].Rev;

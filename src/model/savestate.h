@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,7 +61,11 @@ struct TStoredNotes {
     // What the copy that wrote the file had seen; none when it did not say.
     std::optional<TRevision> Seen;
 };
-TStoredNotes ReadNoteRecords(const QByteArray& bytes);
+// With `cancel` set meanwhile, it stops at the next section (what it gives
+// then is of no use).
+TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr);
+// The same of the file parsed already.
+TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cancel = nullptr);
 
 // Why `bytes` cannot be a notes file, in words that follow the file's name
 // ("holds bytes that are not text", ...); empty when it can be one. An empty
@@ -68,6 +73,8 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes);
 // not a notes file was damaged (written over by another program, a disk
 // fault): it is never read as "no notes".
 QString DataFileDamage(const QByteArray& bytes);
+// The same, with `ini` the bytes parsed already.
+QString DataFileDamage(const QByteArray& bytes, const TIniFile& ini);
 
 // Reads the layout settings, the workspace switch, the lock and the switch that keeps the notes
 // above other windows, of section "Settings", as loading
@@ -134,6 +141,9 @@ struct TDataFileBase {
     // The notes as the program took them from it (each with its id).
     std::vector<TNoteRecord> Notes;
     FileStamp Stamp;
+    // The file's notes as parsed already (ReadNoteRecords), with their
+    // revisions, in the order of Notes; null: parsed from Bytes when needed.
+    std::shared_ptr<const TStoredNotes> Stored;
 };
 
 // Stores save states one after the other, from one thread at a time. Before

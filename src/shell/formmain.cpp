@@ -19,6 +19,8 @@
 #include "windowstack.h"
 #include "wrenpadversion.h"
 
+#include <QElapsedTimer>
+
 TFormMain* FormMain = nullptr;
 const QString VersionText = QStringLiteral("Wrenpad Ver") + QLatin1String(WrenpadVersion);
 
@@ -165,11 +167,16 @@ void TFormMain::FormCreate() {
     Rescue = std::make_shared<TRescueFile>(Application->DataFolder());
     AutoSave->KeepNotesIn(Rescue);
     HusenList->OnChanged = [this] {
-        if (AutoSave)
+        // Until the file is read, a save would lack its notes.
+        if (!notesRead_)
+            changedBeforeRead_ = true;
+        else if (AutoSave)
             AutoSave->Changed();
     };
     HusenList->OnChanging = [this] {
-        if (AutoSave)
+        if (!notesRead_)
+            changedBeforeRead_ = true;
+        else if (AutoSave)
             AutoSave->Changing();
     };
     AutoSave->OnMerged = [this](const std::shared_ptr<const TMergedState>& merged) {
@@ -178,43 +185,29 @@ void TFormMain::FormCreate() {
     Application->ShowMainForm = false;
     HideCountdown = 0;
     PendingDeleteId = -1;
-    const FileStamp settingsStamp = StampOf(SettingsFileName());
+    settingsStamp_ = StampOf(SettingsFileName());
     LoadSettings(SettingsFileName());
     HusenList->LoadSettings(SettingsFileName());
-    HusenList->LoadNotes(DataFileName());
     HusenList->LoadTrash(DataFileName());
-    // What the saves merge another program's changes with.
-    AutoSave->SetBase(
-        HusenList->LoadedData, TakeSaveState().Settings,
-        {{DataFileName(), HusenList->LoadedData.Stamp}, {SettingsFileName(), settingsStamp}},
-        CopyId());
-    // A note stored on a monitor that is gone, or pushed out of sight by a
-    // screen that shrank, is shown within reach; so are notes on view whenever
-    // a screen comes, goes or changes its size, and a note so moved goes back
-    // to its stored place once a screen shows it there again.
-    HusenList->BringShownNotesOnScreen();
     // While the screens change, a window manager may move notes off a screen
     // that went away: the notes keep their places through it.
     Screen::SetOnAreasChanging([] {
         if (HusenList)
             HusenList->HoldPlaces();
     });
+    // A note stored on a monitor that is gone, or pushed out of sight by a
+    // screen that shrank, is shown within reach; so are notes on view whenever
+    // a screen comes, goes or changes its size, and a note so moved goes back
+    // to its stored place once a screen shows it there again.
     Screen::SetOnAreasChanged([] {
         if (HusenList)
             HusenList->BringShownNotesOnScreen();
     });
-    // Once at start as well: a panel that shows the menu through D-Bus
-    // without announcing its opening still finds the notes there.
-    FillNotesMenu();
     TrayIcon1->SetHint(VersionText);
     txtVer->SetCaption(VersionText);
-    WatchFiles();
-    // Conflict copies that a sync service made while the program was not running.
-    ReadSyncConflictCopies();
     WaitForTray();
-    // Once the program runs (its tray icon there): the notes that an earlier
-    // run could not save.
-    Application->Post(this, [this] { OfferRescue(); });
+    // The rest of the start follows once the data file is read (NotesFileRead).
+    StartLoading();
 }
 
 void TFormMain::FormDestroy() {
@@ -234,13 +227,25 @@ void TFormMain::FormDestroy() {
         AutoSave->Stop();
     if (!HusenList)
         return;
+    if (makeTimer_)
+        makeTimer_->SetEnabled(false);
+    if (!EndLoading()) {
+        // Nothing was read, nothing changed: the files stay as they are.
+        delete HusenList;
+        HusenList = nullptr;
+        return;
+    }
     // The final state is written after a save in flight has landed. Every
     // file is written even when another fails; the failures are reported
     // together.
     QString notice;
+    QElapsedTimer clock;
+    clock.start();
     QStringList failures = AutoSave ? AutoSave->WriteLast(&notice) : QStringList();
+    TraceStart("exit: written", clock.restart());
     delete HusenList;
     HusenList = nullptr;
+    TraceStart("exit: notes let go", clock.restart());
     if (!notice.isEmpty())
         ErrorBox::ShowNotice(notice);
     if (!failures.isEmpty()) {
@@ -302,9 +307,12 @@ void TFormMain::ActionExitExecute() {
     Application->Terminate();
 }
 void TFormMain::ActionShowAllExecute() {
+    HideLoadedNotes = false;
     HusenList->ShowAll();
 }
 void TFormMain::ActionHideAllExecute() {
+    // The notes still to be made at start are made hidden too.
+    HideLoadedNotes = !NotesLoaded();
     HusenList->HideAll();
 }
 void TFormMain::ActionUndoExecute() {

@@ -14,6 +14,7 @@
 #include "husen.h"
 #include "image.h"
 #include "labelededit.h"
+#include "notesloader.h"
 #include "statictext.h"
 #include "timer.h"
 #include "trayicon.h"
@@ -112,6 +113,21 @@ public:
     // Notes that a merged state changed and that wait to be drawn.
     size_t MergedNotesToDraw() const { return toDraw_.size() - drawn_; }
 
+    // Loading the notes (startload.cpp): the data file is read on a thread
+    // of its own while the tray icon and its menu answer, then its notes are
+    // made and shown a slice at a time. Until the file is read nothing is
+    // saved (a change made meanwhile is saved once it is, with every note
+    // read); the exit then writes the notes read, shown or not.
+    void StartLoading();
+    // Tests: waits for the file and makes every note now.
+    void FinishLoadingNow();
+    // The data file is read and taken (its notes may wait to be made).
+    bool NotesRead() const { return notesRead_; }
+    // Every note of the data file is made.
+    bool NotesLoaded() const;
+    // Set by HideAll while notes wait to be made: they are made hidden.
+    bool HideLoadedNotes = false;
+
     bool IsLocked() const;
     void SetLocked(bool value);
     QString SettingsFileName() const;
@@ -167,6 +183,18 @@ public:
     void FormClose(TCloseAction& action);
 
 private:
+    void NotesFileRead(const std::shared_ptr<const TNotesFile>& file);
+    void MakeNotesSlice();
+    void NotesAllMade();
+    // Ends a load still going at the exit; false when the notes are not read
+    // and nothing was changed (nothing is to be written).
+    bool EndLoading();
+    std::unique_ptr<TNotesLoader> loader_;
+    bool notesRead_ = false;
+    bool changedBeforeRead_ = false;
+    FileStamp settingsStamp_;
+    TTimer* makeTimer_ = nullptr;
+
     void PlaceInSight(TForm* note);
     void BuildMenu();
     void BuildSettingsDialog();

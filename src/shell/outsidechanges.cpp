@@ -160,6 +160,9 @@ void TFormMain::ShowMerged() {
         return;
     if (FormEdit && FormEdit->Visible())
         return;
+    // The notes of the data file are all made first (startload.cpp).
+    if (!NotesLoaded())
+        return;
     QElapsedTimer spent;
     spent.start();
     const std::shared_ptr<const TMergedState> merged = std::exchange(mergedWaiting_, nullptr);

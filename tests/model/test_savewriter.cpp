@@ -69,6 +69,7 @@ struct Computer {
         writer.SetBase(TDataFileBase{TDataFileBase::State::Read,
                                      start,
                                      WithoutRevisions(ReadNoteRecords(start).Notes),
+                                     {},
                                      {}},
                        {}, {}, copyId);
         shown = WithoutRevisions(ReadNoteRecords(start).Notes);
@@ -163,7 +164,8 @@ class TestSaveWriter : public QObject {
     // Starts as a run that read `notes` from the data file at start.
     void StartWith(const std::vector<TNoteRecord>& notes) {
         Put("data.txt", DataFileContent(notes));
-        writer->SetBase(TDataFileBase{TDataFileBase::State::Read, Read("data.txt"), notes, {}}, {});
+        writer->SetBase(TDataFileBase{TDataFileBase::State::Read, Read("data.txt"), notes, {}, {}},
+                        {});
     }
 
 private slots:

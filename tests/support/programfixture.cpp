@@ -61,6 +61,8 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, T
     Application->CreateForm(FormOuterTop);
     Application->CreateForm(FormOuterLock);
     Application->CreateForm(FormEdit);
+    // The notes as a start shows them, once the data file is read.
+    FormMain->FinishLoadingNow();
 }
 
 ProgramFixture::~ProgramFixture() {

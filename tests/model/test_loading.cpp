@@ -1,0 +1,135 @@
+// Loading the data file in steps: the file read off the interface thread,
+// the notes made a slice at a time, the saves taking the notes not made yet
+// as read; and the data file written straight out.
+
+#include "formhusen.h"
+#include "formmain.h"
+#include "husen.h"
+#include "inifile.h"
+#include "notesfile.h"
+#include "programfixture.h"
+#include "savestate.h"
+
+#include <QtTest>
+#include <memory>
+
+using Notes = std::vector<TNoteRecord>;
+Q_DECLARE_METATYPE(Notes)
+Q_DECLARE_METATYPE(std::optional<TRevision>)
+
+namespace {
+TNoteRecord Note(const QString& id, const QString& text) {
+    TNoteRecord note =
+        ReadNoteRecord(TIniFile(QString(), QByteArray("[0]\r\nx=1\r\n")), QStringLiteral("0"));
+    note.Id = id;
+    note.Lines = QStringList{text};
+    return note;
+}
+
+// The data file as an ini document built key by key gives it.
+QByteArray ByTheIni(const Notes& notes, const std::optional<TRevision>& seen) {
+    TIniFile ini(QString(), TIniFile::Mode::Fresh);
+    for (size_t n = 0; n < notes.size(); ++n)
+        WriteNoteRecord(ini, QString::number(n), notes[n]);
+    if (seen && !seen->Empty())
+        ini.WriteString(QStringLiteral("Sync"), QStringLiteral("Seen"), RevisionText(*seen));
+    return ini.Content();
+}
+
+QByteArray FileOf(int count) {
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n)
+        bytes +=
+            QStringLiteral("[%1]\r\nx=%2\r\ny=40\r\ntext=note %1\r\n").arg(n).arg(n * 3).toUtf8();
+    return bytes;
+}
+} // namespace
+
+class TestLoading : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> program;
+
+private slots:
+    void cleanup() { program.reset(); }
+
+    void dataFileContentIsWhatTheIniWrites_data() {
+        QTest::addColumn<Notes>("notes");
+        QTest::addColumn<std::optional<TRevision>>("seen");
+        TNoteRecord plain = Note(QStringLiteral("00000000000000a1"), QStringLiteral("hello"));
+        plain.ChangedAt = 1767225600000;
+        plain.Rev = RevisionFromText(QStringLiteral("c1:5"));
+        QTest::newRow("none") << Notes{} << std::optional<TRevision>{};
+        QTest::newRow("none, seen")
+            << Notes{} << std::optional(RevisionFromText(QStringLiteral("c1:5")));
+        QTest::newRow("plain, with change time and revision")
+            << Notes{plain, Note(QStringLiteral("b2"), QStringLiteral("second"))}
+            << std::optional(RevisionFromText(QStringLiteral("c1:5,c2:7")));
+        TNoteRecord blanks = plain;
+        blanks.Lines = QStringList{QStringLiteral("  leading"), QStringLiteral("trailing  ")};
+        blanks.FontName = QStringLiteral("\"quoted\"");
+        QTest::newRow("values that need quotes") << Notes{blanks} << std::optional<TRevision>{};
+        TNoteRecord breaks = plain;
+        breaks.Extra = {{QStringLiteral("later"), QStringLiteral("one\rtwo\nthree")},
+                        {QStringLiteral(" padded key "), QStringLiteral("=;[x]")},
+                        {QStringLiteral("ünï"), QStringLiteral("日本")}};
+        QTest::newRow("line breaks, padded keys, other scripts")
+            << Notes{breaks} << std::optional<TRevision>{};
+        TNoteRecord twice = plain;
+        twice.Extra = {{QStringLiteral("Later"), QStringLiteral("a")},
+                       {QStringLiteral("later"), QStringLiteral("b")},
+                       {QStringLiteral("TEXT"), QStringLiteral("c")}};
+        QTest::newRow("keys given twice") << Notes{plain, twice} << std::optional<TRevision>{};
+    }
+    void dataFileContentIsWhatTheIniWrites() {
+        QFETCH(Notes, notes);
+        QFETCH(std::optional<TRevision>, seen);
+        QCOMPARE(DataFileContent(notes, seen), ByTheIni(notes, seen));
+    }
+
+    // While the notes are made, a save takes every note of the file in its
+    // order, the ones made as their windows give them (equal to what was
+    // read, so that no revision moves), and a note made meanwhile after them.
+    void savesTakeTheNotesNotMadeYetAsRead() {
+        program = std::make_unique<ProgramFixture>();
+        const QString path = program->Path(QStringLiteral("big.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FileOf(60));
+        file.close();
+        const auto read = ReadNotesFile(path);
+        QVERIFY(read);
+        QCOMPARE(read->Stored.Notes.size(), size_t(60));
+        const Notes asRead = read->Base.Notes;
+        HusenList->TakeNotesFile(read);
+        QCOMPARE(HusenList->Records(), asRead);
+        QVERIFY(!HusenList->MakeLoadedNotes(60000, 7));
+        QCOMPARE(HusenList->NotesLeftToMake(), size_t(53));
+        QCOMPARE(HusenList->Records(), asRead);
+        THusen* made = HusenList->Add();
+        made->Form->SetLines({QStringLiteral("made meanwhile")});
+        QVERIFY(!HusenList->MakeLoadedNotes(60000, 20));
+        Notes expected = asRead;
+        expected.push_back(made->Record());
+        QCOMPARE(HusenList->Records(), expected);
+        while (!HusenList->MakeLoadedNotes(60000, 25))
+            ;
+        QCOMPARE(HusenList->NotesLeftToMake(), size_t(0));
+        QCOMPARE(HusenList->Records(), expected);
+        QCOMPARE(HusenList->Notes.back().get(), made);
+    }
+
+    // A read cancelled (the program ends) gives nothing to take.
+    void aCancelledReadGivesNothing() {
+        program = std::make_unique<ProgramFixture>();
+        const QString path = program->Path(QStringLiteral("big.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FileOf(10));
+        file.close();
+        const std::atomic<bool> cancel{true};
+        QVERIFY(!ReadNotesFile(path, &cancel));
+    }
+};
+
+QTEST_MAIN(TestLoading)
+#include "test_loading.moc"
