@@ -230,6 +230,13 @@ public:
     bool MakeLoadedNotes(qint64 budgetMs, int maxMade = 1 << 30, bool show = true);
     // How many notes of the file wait to be made.
     size_t NotesLeftToMake() const { return toMakeCount_ - made_; }
+    // Makes the notes of the file taken from its last (the lowest window) to
+    // its first, each mapped above the ones before it, so that no window is
+    // restacked: a window lowered below others once they are shown exposes
+    // them all, and with thousands of notes that costs the window system
+    // more than showing them. Only while no other window is on the screen:
+    // the notes would be shown above it.
+    void MakeBottomFirst() { bottomFirst_ = made_ == 0; }
     // Stores the backup first when one is due (see Backup).
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);
@@ -303,6 +310,9 @@ private:
     size_t toMakeCount_ = 0; // of LoadedFile's notes: all of them while they are made
     size_t made_ = 0;
     size_t loadedEnd_ = 0;
+    // Made from the file's last note up (MakeBottomFirst): those made stand
+    // in Notes in the reverse of the file's order until the last is made.
+    bool bottomFirst_ = false;
     void StartMaking();
     // What the end of the loading reports.
     struct TLoadReport {

@@ -22,6 +22,7 @@ void THusenList::StartMaking() {
     toMakeCount_ = toMake_().size();
     made_ = 0;
     loadedEnd_ = 0;
+    bottomFirst_ = false;
 }
 
 bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
@@ -35,7 +36,8 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
         int shown = 0;
         while (made_ < toMakeCount_ && shown < maxMade &&
                (budgetMs < 0 || shown == 0 || spent.elapsed() < budgetMs)) {
-            const TNoteRecord& record = toMake_()[made_];
+            const size_t index = bottomFirst_ ? toMakeCount_ - 1 - made_ : made_;
+            const TNoteRecord& record = toMake_()[index];
             THusen* note = Add();
             // In the file's place: before the notes made here meanwhile.
             std::rotate(Notes.begin() + std::ptrdiff_t(loadedEnd_), Notes.end() - 1, Notes.end());
@@ -49,10 +51,13 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
                 continue;
             try {
                 note->ShowNote();
-                note->SendToBack();
+                // Below the notes before it in the file, which are shown
+                // already unless the notes are made from the bottom up.
+                if (!bottomFirst_)
+                    note->SendToBack();
             } catch (const std::exception& error) {
                 if (loadReport_)
-                    loadReport_->Failures << QStringLiteral("[%1] %2").arg(made_ - 1).arg(
+                    loadReport_->Failures << QStringLiteral("[%1] %2").arg(index).arg(
                         QString::fromUtf8(error.what()));
             }
         }
@@ -68,7 +73,13 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
     }
     if (made_ < toMakeCount_)
         return false;
-    // All made: the records are the windows' now.
+    // All made: the records are the windows' now, in the file's order.
+    if (bottomFirst_) {
+        std::reverse(Notes.begin(), Notes.begin() + std::ptrdiff_t(loadedEnd_));
+        if (Current >= 0 && Current < int(loadedEnd_))
+            Current = int(loadedEnd_) - 1 - Current;
+        bottomFirst_ = false;
+    }
     toMakeCount_ = 0;
     made_ = 0;
     loadedEnd_ = Notes.size();

@@ -124,12 +124,20 @@ std::vector<TNoteRecord> THusenList::Records() const {
             records.push_back(note->Record());
     };
     // The notes of the file not made yet stand where they stand in it: after
-    // the ones made, before those made here meanwhile.
-    std::for_each(Notes.begin(), Notes.begin() + std::ptrdiff_t(loadedEnd_), add);
-    if (NotesLeftToMake() > 0)
-        records.insert(records.end(), toMake_().begin() + std::ptrdiff_t(made_),
-                       toMake_().begin() + std::ptrdiff_t(toMakeCount_));
-    std::for_each(Notes.begin() + std::ptrdiff_t(loadedEnd_), Notes.end(), add);
+    // the ones made (before them when made from the bottom up), before those
+    // made here meanwhile.
+    const auto madeEnd = Notes.begin() + std::ptrdiff_t(loadedEnd_);
+    if (bottomFirst_) {
+        records.insert(records.end(), toMake_().begin(),
+                       toMake_().begin() + std::ptrdiff_t(NotesLeftToMake()));
+        std::for_each(std::make_reverse_iterator(madeEnd), Notes.rend(), add);
+    } else {
+        std::for_each(Notes.begin(), madeEnd, add);
+        if (NotesLeftToMake() > 0)
+            records.insert(records.end(), toMake_().begin() + std::ptrdiff_t(made_),
+                           toMake_().begin() + std::ptrdiff_t(toMakeCount_));
+    }
+    std::for_each(madeEnd, Notes.end(), add);
     return records;
 }
 

@@ -11,6 +11,7 @@
 #include "application.h"
 #include "notesloader.h"
 #include "timer.h"
+#include "x11.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -23,9 +24,11 @@ constexpr int MakeSliceMs = 12;
 constexpr int ShownPerSlice = 24;
 // A file of up to this many notes is shown whole in the first slice, in one
 // batch, however long that takes on a slow machine: as fast as the window
-// system maps the windows. The notes after a first slice are each restacked
-// below the ones shown, which costs the X server ever more with each window
-// (short slices from the first note took ten times the floor's time at 500).
+// system maps the windows. A larger one is made from its lowest note up when
+// no other window is shown; otherwise the notes after a first slice are each
+// restacked below the ones shown, which costs the X server ever more with
+// each window (short slices from the first note took ten times the floor's
+// time at 500).
 constexpr size_t ShownAtOnce = 2000;
 // The first slice of a larger file: its notes appear when it ends.
 constexpr int FirstSliceMs = 150;
@@ -122,6 +125,10 @@ void TFormMain::MakeNotesSlice() {
     // short slices, each restacking its notes below the ones shown.
     const bool first = HusenList->Count() == 0;
     const bool whole = first && HusenList->NotesLeftToMake() <= ShownAtOnce;
+    // With no other window to stay below, a larger file is shown from its
+    // lowest note up: nothing restacked, nothing shown exposed again.
+    if (first && !whole && !X11::OrdinaryWindowsShown({}))
+        HusenList->MakeBottomFirst();
     if (!HusenList->MakeLoadedNotes(whole   ? -1
                                     : first ? FirstSliceMs
                                             : MakeSliceMs,

@@ -9,6 +9,7 @@
 #include "notesfile.h"
 #include "programfixture.h"
 #include "savestate.h"
+#include "windowstack.h"
 
 #include <QtTest>
 #include <memory>
@@ -88,8 +89,16 @@ private slots:
 
     // While the notes are made, a save takes every note of the file in its
     // order, the ones made as their windows give them (equal to what was
-    // read, so that no revision moves), and a note made meanwhile after them.
+    // read, so that no revision moves), and a note made meanwhile after them;
+    // so does the list once all are made, also when they were made from the
+    // last up.
+    void savesTakeTheNotesNotMadeYetAsRead_data() {
+        QTest::addColumn<bool>("bottomFirst");
+        QTest::newRow("from the first note") << false;
+        QTest::newRow("from the last note up") << true;
+    }
     void savesTakeTheNotesNotMadeYetAsRead() {
+        QFETCH(bool, bottomFirst);
         program = std::make_unique<ProgramFixture>();
         const QString path = program->Path(QStringLiteral("big.txt"));
         QFile file(path);
@@ -101,6 +110,8 @@ private slots:
         QCOMPARE(read->Stored.Notes.size(), size_t(60));
         const Notes asRead = read->Base.Notes;
         HusenList->TakeNotesFile(read);
+        if (bottomFirst)
+            HusenList->MakeBottomFirst();
         QCOMPARE(HusenList->Records(), asRead);
         QVERIFY(!HusenList->MakeLoadedNotes(60000, 7));
         QCOMPARE(HusenList->NotesLeftToMake(), size_t(53));
@@ -116,6 +127,13 @@ private slots:
         QCOMPARE(HusenList->NotesLeftToMake(), size_t(0));
         QCOMPARE(HusenList->Records(), expected);
         QCOMPARE(HusenList->Notes.back().get(), made);
+        // The windows stand in the file's order, the first one on top.
+        for (int n = 0; n < 60; ++n)
+            QCOMPARE(HusenList->Notes[size_t(n)]->Form->Lines,
+                     QStringList{QStringLiteral("note %1").arg(n)});
+        const QList<TForm*> stack = WindowStack::Order();
+        QVERIFY(stack.indexOf(HusenList->Notes[0]->Form) >
+                stack.indexOf(HusenList->Notes[59]->Form));
     }
 
     // A read cancelled (the program ends) gives nothing to take.
