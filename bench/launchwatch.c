@@ -195,11 +195,15 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    /* Until the wanted windows are mapped (at most 120 s). */
+    /* Until the wanted windows are mapped (at most 120 s, or
+     * WRENPAD_WATCH_SECONDS: under openbox the floor itself takes minutes for
+     * 10,000 windows, the window manager's cost growing with each). */
+    const char* limitText = getenv("WRENPAD_WATCH_SECONDS");
+    const double limit = (limitText && atoi(limitText) > 0 ? atoi(limitText) : 120) * 1000.0;
     int mapped = 0, otherMaps = 0;
     double viewable = -1;
     struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-    while (mapped < wanted && NowMs() - start < 120000) {
+    while (mapped < wanted && NowMs() - start < limit) {
         while (mapped < wanted && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
@@ -264,7 +268,7 @@ int main(int argc, char** argv) {
 
     /* Settled: the server's CPU time unchanged over 300 ms (clock ticks are 10 ms). */
     double serverCpu = serverCpuView, settled = NowMs();
-    while (NowMs() - settled < 300 && NowMs() - start < 120000) {
+    while (NowMs() - settled < 300 && NowMs() - start < limit) {
         usleep(50000);
         double now = CpuMs(server);
         if (now != serverCpu) {

@@ -149,7 +149,7 @@ startup() {
 for n in 10 100 500; do startup "$n"; done
 if [ "${WRENPAD_BENCH_LARGE:-0}" = 1 ]; then
   startup 2000
-  WRENPAD_STARTUP_RUNS=1 startup 10000
+  WRENPAD_STARTUP_RUNS=1 WRENPAD_WATCH_SECONDS=900 startup 10000
   WRENPAD_STARTUP_RATIO=2 startup 500
   for kind in notes huge; do
     echo

@@ -2,6 +2,7 @@
 // the notes made a slice at a time, the saves taking the notes not made yet
 // as read; and the data file written straight out.
 
+#include "fontstyle.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
@@ -80,6 +81,10 @@ private slots:
                        {QStringLiteral("later"), QStringLiteral("b")},
                        {QStringLiteral("TEXT"), QStringLiteral("c")}};
         QTest::newRow("keys given twice") << Notes{plain, twice} << std::optional<TRevision>{};
+        TNoteRecord styled = plain;
+        styled.FontStyle = FontStyleBold | FontStyleItalic;
+        styled.Extra = {{QStringLiteral("later"), QStringLiteral("kept")}};
+        QTest::newRow("a styled font") << Notes{styled, plain} << std::optional<TRevision>{};
     }
     void dataFileContentIsWhatTheIniWrites() {
         QFETCH(Notes, notes);
