@@ -52,9 +52,42 @@ QString ReplaceAllIgnoreCase(const QString& text, const QString& from, const QSt
     return result;
 }
 
+namespace {
+bool BreakTagAt(const QString& text, qsizetype pos) {
+    // "<br>" in any case; no other letter folds to b or r.
+    return pos + 4 <= text.size() && text[pos] == u'<' &&
+           (text[pos + 1] == u'b' || text[pos + 1] == u'B') &&
+           (text[pos + 2] == u'r' || text[pos + 2] == u'R') && text[pos + 3] == u'>';
+}
+} // namespace
+
 QStringList DecodeLines(const QString& encoded) {
-    // A full CR LF: a lone CR already in the text before a "<br>" then stays a
-    // line break of its own instead of merging with the one decoded here.
-    return SplitTextToLines(
-        ReplaceAllIgnoreCase(encoded, QStringLiteral("<br>"), QStringLiteral("\r\n")));
+    // Each "<br>" is a line break, as are the CR, LF and CR LF already in the
+    // text; a lone CR before a "<br>" stays a break of its own. In one pass,
+    // without the text rewritten first: a note of hundreds of megabytes would
+    // need a copy of itself twice its size.
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype pos = 0;
+    const qsizetype size = encoded.size();
+    while (pos < size) {
+        const QChar c = encoded[pos];
+        qsizetype breakLength = 0;
+        if (c == u'\n')
+            breakLength = 1;
+        else if (c == u'\r')
+            breakLength = pos + 1 < size && encoded[pos + 1] == u'\n' ? 2 : 1;
+        else if (c == u'<' && BreakTagAt(encoded, pos))
+            breakLength = 4;
+        if (breakLength == 0) {
+            ++pos;
+            continue;
+        }
+        lines.append(encoded.mid(start, pos - start));
+        pos += breakLength;
+        start = pos;
+    }
+    if (start < size)
+        lines.append(encoded.mid(start));
+    return lines;
 }

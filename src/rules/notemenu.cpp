@@ -49,11 +49,30 @@ QString NoteTitle(const QStringList& lines) {
     return line < 0 ? QString() : lines[line].trimmed();
 }
 
-QString NoteTextAfterTitle(const QStringList& lines) {
+QString NoteTextAfterTitle(const QStringList& lines, qsizetype length) {
     int line = TitleLine(lines);
     if (line < 0)
         return QString();
-    return lines.mid(line + 1).join(u'\n').trimmed();
+    // Joined only as far as the cut needs: blanks before the text are
+    // skipped, one character past the cut tells that it cuts.
+    QString rest;
+    for (qsizetype n = line + 1; n < lines.size() && rest.size() <= length; ++n) {
+        QStringView part(lines[n]);
+        if (rest.isEmpty()) {
+            qsizetype first = 0;
+            while (first < part.size() && part[first].isSpace())
+                ++first;
+            part = part.mid(first);
+        } else {
+            rest += u'\n';
+        }
+        rest += part.left(length + 1 - rest.size());
+    }
+    if (rest.size() > length)
+        rest.truncate(length);
+    while (!rest.isEmpty() && rest.back().isSpace())
+        rest.chop(1);
+    return rest;
 }
 
 QString NoteCaption(const QStringList& lines, int length) {

@@ -13,8 +13,12 @@
 QString NoteTitle(const QStringList& lines);
 
 // The rest of the note after its title line, for a screen reader to read
-// after the title. Empty when there is nothing more.
-QString NoteTextAfterTitle(const QStringList& lines);
+// after the title, without the blanks around it, cut after `length`
+// characters (and the blanks at the cut): a note of many megabytes would
+// otherwise be kept a second time, whole, for a reader that reads a page.
+// Empty when there is nothing more.
+constexpr qsizetype NoteTextAfterTitleLength = 8192;
+QString NoteTextAfterTitle(const QStringList& lines, qsizetype length = NoteTextAfterTitleLength);
 
 // What stands for a note in a list: its title, cut to about `length`
 // characters (after a word where one ends near the limit) and marked with

@@ -66,6 +66,21 @@ private slots:
                                           << "Anna";
         QTest::newRow("blanks alone") << QStringList{"  "} << ""
                                       << "";
+        // A huge note: only the first part, and never the whole text joined.
+        const QStringList huge(100000, QString(100, u'x'));
+        QTest::newRow("huge text cut")
+            << huge << huge[0] << huge.mid(1).join(u'\n').left(NoteTextAfterTitleLength);
+        const QStringList longLine{"title", QString(NoteTextAfterTitleLength + 50, u'y')};
+        QTest::newRow("one long line cut")
+            << longLine << "title" << QString(NoteTextAfterTitleLength, u'y');
+        const QStringList endsInBlanks{"title", QString(NoteTextAfterTitleLength - 2, u'z'), "   ",
+                                       "w"};
+        QTest::newRow("blanks at the cut")
+            << endsInBlanks << "title" << QString(NoteTextAfterTitleLength - 2, u'z');
+        const QStringList blanksFirst{"title", QString(NoteTextAfterTitleLength * 2, u' '), "",
+                                      "  text "};
+        QTest::newRow("many blanks before the text") << blanksFirst << "title"
+                                                     << "text";
     }
     void titleAndTheRest() {
         QFETCH(QStringList, lines);

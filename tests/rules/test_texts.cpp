@@ -144,6 +144,14 @@ void TestTexts::decodeLines_data() {
     // break remains a break of its own.
     QTest::newRow("raw LF") << "a\nb<br>c" << QStringList{"a", "b", "c"};
     QTest::newRow("raw CR before tag") << "a\r<br>b" << QStringList{"a", "", "b"};
+    QTest::newRow("raw CR LF") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("raw LF after tag") << "a<br>\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("raw CR LF after tag") << "a<br>\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("two raw CRs") << "a\r\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("raw LF CR") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("raw CR at the end") << "a\r" << QStringList{"a"};
+    QTest::newRow("tag cut by a break") << "a<b\nr>b" << QStringList{"a<b", "r>b"};
+    QTest::newRow("tag within a tag") << "<<br>br>" << QStringList{"<", "br>"};
 }
 
 void TestTexts::decodeLines() {
