@@ -113,10 +113,12 @@ template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit vis
 // the exit writes one. None when a section would not come out as plain
 // "key=value" lines (a key given twice, or one that is blank): the document
 // then settles that.
-std::optional<QString> PlainDataFileText(const std::vector<TNoteRecord>& notes,
-                                         const std::optional<TRevision>& seen) {
-    const QString lineEnd = QStringLiteral("\r\n");
-    QString text;
+std::optional<QByteArray> PlainDataFileText(const std::vector<TNoteRecord>& notes,
+                                            const std::optional<TRevision>& seen) {
+    // Into UTF-8 piece by piece: a note of hundreds of megabytes is not held
+    // a second time as the whole file's text.
+    const QByteArrayView lineEnd("\r\n");
+    QByteArray text;
     std::vector<QString> keys;
     bool plain = true;
     auto line = [&](const QString& key, const QString& value) {
@@ -127,22 +129,23 @@ std::optional<QString> PlainDataFileText(const std::vector<TNoteRecord>& notes,
             return;
         }
         keys.push_back(lower);
-        text += name;
-        text += u'=';
-        text += EncodeIniValue(SingleLine(value));
+        text += name.toUtf8();
+        text += '=';
+        text += EncodeIniValue(SingleLine(value)).toUtf8();
         text += lineEnd;
     };
     for (size_t n = 0; n < notes.size() && plain; ++n) {
         keys.clear();
-        text += u'[';
-        text += QString::number(n);
-        text += u']';
+        text += '[';
+        text += QByteArray::number(qulonglong(n));
+        text += ']';
         text += lineEnd;
         ForEachNoteKey(notes[n], line);
     }
     if (plain && seen && !seen->Empty()) {
         keys.clear();
-        text += u'[' + SyncSection + u']' + lineEnd;
+        text += (u'[' + SyncSection + u']').toUtf8();
+        text += lineEnd;
         line(SeenKey, RevisionText(*seen));
     }
     if (!plain)
@@ -159,8 +162,8 @@ void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& n
 
 QByteArray DataFileContent(const std::vector<TNoteRecord>& notes,
                            const std::optional<TRevision>& seen) {
-    if (const std::optional<QString> text = PlainDataFileText(notes, seen))
-        return text->toUtf8();
+    if (std::optional<QByteArray> text = PlainDataFileText(notes, seen))
+        return std::move(*text);
     TIniFile ini(QString(), TIniFile::Mode::Fresh);
     for (size_t n = 0; n < notes.size(); ++n)
         WriteNoteRecord(ini, QString::number(n), notes[n]);
