@@ -43,6 +43,7 @@ void MoveFocusMarkLater() {
             active->Invalidate();
     });
 }
+
 TCreateParams NoteWindowStyle() {
     TCreateParams params;
     params.Popup = true;
