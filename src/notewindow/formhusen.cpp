@@ -14,7 +14,36 @@
 #include "toolplace.h"
 #include "windowstack.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <utility>
+
 namespace {
+// The note whose window shows the focus mark, or none.
+QPointer<TFormHusen> markedNote;
+bool markCheckPosted = false;
+
+// The mark moves once the keys have settled, and only its old and new notes
+// are drawn again: where the keys pass through many windows in one go (a
+// platform or window manager that activates each window as it is shown, as
+// ten thousand notes come from another computer), the notes are not drawn
+// twice each, with the mark and without, in one long stall.
+void MoveFocusMarkLater() {
+    if (markCheckPosted)
+        return;
+    markCheckPosted = true;
+    Application->Post(qApp, [] {
+        markCheckPosted = false;
+        TFormHusen* active = qobject_cast<TFormHusen*>(QApplication::activeWindow());
+        if (active == markedNote)
+            return;
+        if (TFormHusen* previous = std::exchange(markedNote, active))
+            previous->Invalidate();
+        if (active)
+            active->Invalidate();
+    });
+}
+
 TCreateParams NoteWindowStyle() {
     TCreateParams params;
     params.Popup = true;
@@ -63,8 +92,8 @@ TFormHusen::TFormHusen() : TForm(QStringLiteral("FormHusen"), NoteWindowStyle())
     OnDblClick = [this] { FormDblClick(); };
     OnKeyDown = [this](int key, TShiftState shift) { FormKeyDown(key, shift); };
     // The focus mark comes and goes with the keys.
-    OnActivate = [this] { Invalidate(); };
-    OnDeactivate = [this] { Invalidate(); };
+    OnActivate = MoveFocusMarkLater;
+    OnDeactivate = MoveFocusMarkLater;
     SetLines({});
 }
 
@@ -106,7 +135,7 @@ void TFormHusen::FormPaint() {
     if (pictureLetGo_ || (!RenderBitmap->Empty() && RenderBitmap->PixelRatio() != Canvas().Ratio()))
         Render();
     Canvas().Draw(0, 0, *RenderBitmap);
-    if (Active())
+    if (markedNote == this)
         DrawFocusMark();
     // The display keeps the window's picture from now on; the drawing, four
     // to sixteen times the window's pixels, is not needed until the note changes.

@@ -1,6 +1,7 @@
 // The note window: its design, dragging with the grid, the platform's order of
 // mouse events, the hover that calls the tool windows, and stacking.
 
+#include "focusmark.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "grid.h"
@@ -261,6 +262,51 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(other));
         QTRY_COMPARE(QColor(shown(note).pixel(2, 2)), fill);
         QCOMPARE(shown(note), before);
+    }
+
+    // The keys passing through several notes in one go (as a platform that
+    // activates each window it shows passes them): the mark ends on the note
+    // that keeps them, and none stays on a note they only passed through.
+    void focusMarkEndsOnTheNoteThatKeepsTheKeys() {
+        const QColor fill(255, 255, 128), ink(192, 0, 0);
+        QList<TFormHusen*> notes;
+        for (int i = 0; i < 3; ++i) {
+            TFormHusen* note = NewNote({10 + 200 * i, 10});
+            note->SetColor(0x80FFFF);
+            TFont font;
+            font.Color = 0x0000C0;
+            note->SetFont(font);
+            note->SetLines({"text"});
+            note->Render();
+            notes << note;
+        }
+        // Marked: every dot of the frame in ink; unmarked: none.
+        auto dotsIn = [](TFormHusen* note, const QColor& color) {
+            const QImage shown = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (const QPoint& dot : FocusMarkDots(shown.width(), shown.height()))
+                if (QColor(shown.pixel(dot)) != color)
+                    return false;
+            return true;
+        };
+        notes[0]->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notes[0]));
+        QTRY_VERIFY(dotsIn(notes[0], ink));
+
+        notes[1]->activateWindow();
+        notes[2]->activateWindow();
+        notes[0]->activateWindow();
+        notes[2]->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notes[2]));
+        QTRY_VERIFY(dotsIn(notes[2], ink));
+        QVERIFY(dotsIn(notes[0], fill));
+        QVERIFY(dotsIn(notes[1], fill));
+
+        // The note with the mark goes: the next to take the keys shows it.
+        HusenList->DeleteById(notes[2]->Id);
+        notes[1]->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notes[1]));
+        QTRY_VERIFY(dotsIn(notes[1], ink));
+        QVERIFY(dotsIn(notes[0], fill));
     }
 };
 
