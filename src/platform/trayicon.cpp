@@ -5,6 +5,7 @@
 #include "x11.h"
 
 #include <QList>
+#include <QTimer>
 
 namespace {
 std::optional<bool>& SeamAnswer() {
@@ -37,25 +38,57 @@ TTrayIcon::~TTrayIcon() {
 
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     LiveIcons().append(this);
+}
+
+void TTrayIcon::Make() {
+    if (tray_)
+        return;
+    tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+    tray_->setToolTip(hint_);
+    tray_->setContextMenu(menu_);
     X11::WatchForTrayManagers(&TTrayIcon::AreaArrived);
     // A double click with the left button, and a click of the middle button
     // (the tray host reports no middle double click), run the double-click command.
-    connect(&tray_, &QSystemTrayIcon::activated, this,
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if ((reason == QSystemTrayIcon::DoubleClick ||
                      reason == QSystemTrayIcon::MiddleClick) &&
                     OnDblClick)
                     Application->Dispatch(OnDblClick);
             });
+    if (visible_) {
+        tray_->setVisible(true);
+        waitingForArea_ = !Available();
+    }
+}
+
+void TTrayIcon::SetIcon(const QIcon& icon) {
+    icon_ = icon;
+    if (tray_)
+        tray_->setIcon(icon);
+}
+
+void TTrayIcon::SetHint(const QString& hint) {
+    hint_ = hint;
+    if (tray_)
+        tray_->setToolTip(hint);
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu) {
-    tray_.setContextMenu(menu);
+    menu_ = menu;
+    if (tray_)
+        tray_->setContextMenu(menu);
 }
 
 void TTrayIcon::SetVisible(bool on) {
-    tray_.setVisible(on);
-    waitingForArea_ = on && !Available();
+    visible_ = on;
+    if (tray_) {
+        tray_->setVisible(on);
+        waitingForArea_ = on && !Available();
+    } else if (on && !makePosted_) {
+        makePosted_ = true;
+        QTimer::singleShot(0, this, [this] { Make(); });
+    }
 }
 
 bool TTrayIcon::Available() {
