@@ -38,6 +38,7 @@ TTrayIcon::~TTrayIcon() {
 
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     LiveIcons().append(this);
+    X11::WatchForTrayManagers(&TTrayIcon::AreaArrived);
 }
 
 void TTrayIcon::Make() {
@@ -46,7 +47,6 @@ void TTrayIcon::Make() {
     tray_ = std::make_unique<QSystemTrayIcon>(icon_);
     tray_->setToolTip(hint_);
     tray_->setContextMenu(menu_);
-    X11::WatchForTrayManagers(&TTrayIcon::AreaArrived);
     // A double click with the left button, and a click of the middle button
     // (the tray host reports no middle double click), run the double-click command.
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
@@ -98,7 +98,10 @@ bool TTrayIcon::Available() {
 }
 
 void TTrayIcon::LookForArea() {
-    if (!waitingForArea_ || !Available())
+    // An icon asked for but not made yet waits as well: whether an area was
+    // there is asked only as it is made.
+    const bool waiting = waitingForArea_ || (!tray_ && visible_);
+    if (!waiting || !Available())
         return;
     waitingForArea_ = false;
     if (OnAvailable)
