@@ -92,12 +92,15 @@ pixmap_bytes() {
     /^[0-9]+ - / { mine = ($0 ~ ("PID: *" pid " ")) } mine && /pixmap bytes/ { print $NF }'
 }
 shown_bytes=$(pixmap_bytes)
-e2e_choose_menu_item 5
-# The three pictures are 3 x 200 x 36 x 4 bytes; what the tools keep stays.
-released() { [ "$(pixmap_bytes)" -le $((shown_bytes - 3 * 200 * 36 * 4)) ]; }
-e2e_wait_for "the hidden notes' pictures to go (from $shown_bytes bytes)" released
+e2e_start_again --hide-all
+[ "$E2E_RC" = 0 ] || fail "--hide-all ended with status $E2E_RC"
+# The three pictures go, each of 200 x 36 pixels at 3 bytes or more a pixel
+# (as the server counts them); what the tools keep stays.
+released() { [ "$(pixmap_bytes)" -le $((shown_bytes - 3 * 200 * 36 * 3)) ]; }
+e2e_wait_for "the hidden notes' pictures to go (from $shown_bytes bytes, now $(pixmap_bytes))" released
 note "hidden notes hold no picture on the X server ($(pixmap_bytes) bytes against $shown_bytes shown)"
-e2e_choose_menu_item 4
+e2e_start_again --show-all
+[ "$E2E_RC" = 0 ] || fail "--show-all ended with status $E2E_RC"
 shown_whole() {
   [ "$(notes_area)" = "$before" ] || echo "the notes shown again differ from before they were hidden"
 }
