@@ -9,7 +9,7 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libxcb1-dev libxcb-shape0-dev libgl-dev libx11-dev
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev libfontconfig-dev libgl-dev libx11-dev
   fonts-dejavu-core
 )
 

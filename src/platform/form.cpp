@@ -587,8 +587,23 @@ void TForm::enterEvent(QEnterEvent*) {
 void TForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A window the window manager minimises stays visible to the program.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        DropKeptPicture();
         emit Hidden();
+    }
+}
+
+// A hidden note shows nothing, and it draws its picture anew from its text as
+// it is shown again, before the map: the server's copy (4 bytes a device pixel,
+// 109 KB for a note of 200 x 140) goes meanwhile. A covered note, or one on
+// another workspace, keeps its copy: the server shows it from there also while
+// the program is stopped. At the exit the server frees them all at once.
+void TForm::DropKeptPicture() {
+    if (!keptOnServer_ || serverPicture_ == 0 || (Application && Application->Terminated()))
+        return;
+    X11::DropPicture(this, serverPicture_);
+    serverPicture_ = 0;
+    pictureStale_ = true;
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

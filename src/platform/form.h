@@ -261,6 +261,7 @@ private:
     void DrawPicture(QImage& picture, qreal ratio);
     // Makes the picture again if it is out of date and puts it where it is kept.
     void MakeKeptPicture();
+    void DropKeptPicture();
     bool KeptPictureStale() const;
     // Show without the restack: OnShow, the window's hints, then the map (or,
     // in a batch, the map put off until it ends).

@@ -5,6 +5,7 @@
 #include "x11.h"
 
 #include <QList>
+#include <QTimer>
 
 namespace {
 std::optional<bool>& SeamAnswer() {
@@ -38,24 +39,56 @@ TTrayIcon::~TTrayIcon() {
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
     LiveIcons().append(this);
     X11::WatchForTrayManagers(&TTrayIcon::AreaArrived);
+}
+
+void TTrayIcon::Make() {
+    if (tray_)
+        return;
+    tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+    tray_->setToolTip(hint_);
+    tray_->setContextMenu(menu_);
     // A double click with the left button, and a click of the middle button
     // (the tray host reports no middle double click), run the double-click command.
-    connect(&tray_, &QSystemTrayIcon::activated, this,
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if ((reason == QSystemTrayIcon::DoubleClick ||
                      reason == QSystemTrayIcon::MiddleClick) &&
                     OnDblClick)
                     Application->Dispatch(OnDblClick);
             });
+    if (visible_) {
+        tray_->setVisible(true);
+        waitingForArea_ = !Available();
+    }
+}
+
+void TTrayIcon::SetIcon(const QIcon& icon) {
+    icon_ = icon;
+    if (tray_)
+        tray_->setIcon(icon);
+}
+
+void TTrayIcon::SetHint(const QString& hint) {
+    hint_ = hint;
+    if (tray_)
+        tray_->setToolTip(hint);
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu) {
-    tray_.setContextMenu(menu);
+    menu_ = menu;
+    if (tray_)
+        tray_->setContextMenu(menu);
 }
 
 void TTrayIcon::SetVisible(bool on) {
-    tray_.setVisible(on);
-    waitingForArea_ = on && !Available();
+    visible_ = on;
+    if (tray_) {
+        tray_->setVisible(on);
+        waitingForArea_ = on && !Available();
+    } else if (on && !makePosted_) {
+        makePosted_ = true;
+        QTimer::singleShot(0, this, [this] { Make(); });
+    }
 }
 
 bool TTrayIcon::Available() {
@@ -65,7 +98,10 @@ bool TTrayIcon::Available() {
 }
 
 void TTrayIcon::LookForArea() {
-    if (!waitingForArea_ || !Available())
+    // An icon asked for but not made yet waits as well: whether an area was
+    // there is asked only as it is made.
+    const bool waiting = waitingForArea_ || (!tray_ && visible_);
+    if (!waiting || !Available())
         return;
     waitingForArea_ = false;
     if (OnAvailable)

@@ -3,10 +3,17 @@
 // the right button and a double-click handler. Qt places it in an XEmbed tray
 // on the X display, or registers it as a StatusNotifierItem where a host for
 // those is on the session bus.
+//
+// The icon itself is made once the message loop runs, after the notes of the
+// start are on the screen: making it asks the session bus for a host (a
+// connection, an answer, or a failed bus launch where there is none) and
+// docks a window in the tray, neither of which the notes need to show.
 
+#include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TPopupMenu;
@@ -15,12 +22,13 @@ class TTrayIcon : public QObject {
     Q_OBJECT
 public:
     explicit TTrayIcon(QObject* parent = nullptr);
-    QIcon Icon() const { return tray_.icon(); }
-    void SetIcon(const QIcon& icon) { tray_.setIcon(icon); }
-    QString Hint() const { return tray_.toolTip(); }
-    void SetHint(const QString& hint) { tray_.setToolTip(hint); }
+    QIcon Icon() const { return icon_; }
+    void SetIcon(const QIcon& icon);
+    QString Hint() const { return hint_; }
+    void SetHint(const QString& hint);
     void SetPopupMenu(TPopupMenu* menu);
-    bool Visible() const { return tray_.isVisible(); }
+    // Visible as asked for; the icon comes up when the message loop next runs.
+    bool Visible() const { return visible_; }
     void SetVisible(bool on);
     std::function<void()> OnDblClick;
 
@@ -39,8 +47,15 @@ public:
 
 private:
     void LookForArea();
+    // Makes the icon from what was set so far, and shows it if asked for.
+    void Make();
 
-    QSystemTrayIcon tray_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    bool makePosted_ = false;
+    QIcon icon_;
+    QString hint_;
+    TPopupMenu* menu_ = nullptr;
+    bool visible_ = false;
     bool waitingForArea_ = false;
 };
 

@@ -492,6 +492,18 @@ void StopExposures(QWidget* window) {
     xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
 }
 
+void DropPicture(QWidget* window, unsigned picture) {
+    xcb_connection_t* c = Connection();
+    if (!c || picture == 0)
+        return;
+    const xcb_window_t id = WindowId(window);
+    if (id != XCB_WINDOW_NONE) {
+        const uint32_t background[] = {XCB_BACK_PIXMAP_NONE};
+        xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXMAP, background);
+    }
+    xcb_free_pixmap(c, picture);
+}
+
 void ReleasePicture(unsigned picture) {
     if (xcb_connection_t* c = Connection(); c && picture != 0)
         xcb_free_pixmap(c, picture);

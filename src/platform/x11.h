@@ -84,6 +84,10 @@ bool CanKeepPictures();
 // the kept picture, to pass as `previous` next time and to ReleasePicture; 0
 // when the window cannot take it (another depth than the pictures).
 unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous);
+// The window shows no picture any more (it is hidden), and the server's copy
+// goes: the window's background held on to it, freeing the picture alone would
+// keep its pixels on the server.
+void DropPicture(QWidget* window, unsigned picture);
 void ReleasePicture(unsigned picture);
 // Stops the exposure events of a window whose picture the server keeps, once
 // more: Qt asks for them again whenever it passes new flags to the window.

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "errorbox.h"
 #include "followdesktopscale.h"
+#include "fontwarmup.h"
 #include "formedit.h"
 #include "formmain.h"
 #include "memoouter.h"
@@ -36,9 +37,12 @@ int main(int argc, char* argv[]) {
         return plan.exitStatus;
 
     PreferX11();
+    // Read alongside the desktop's scale and Qt's own start (fontwarmup.h).
+    TFontWarmUp fonts;
     // Qt fixes its scale as it starts: the desktop's is looked up first.
     FollowDesktopScale();
     QApplication qtApplication(argc, argv);
+    fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("wrenpad"));
     TApplication application;
     Application->SetDataFolder(plan.dataFolder);

@@ -83,6 +83,38 @@ e2e_expect "the stopped program's notes" whole_again
 kill -CONT "$WRENPAD_PID"
 note "a stopped program's covered notes come back whole"
 
+# A hidden note shows nothing: the X server lets its picture go (4 bytes a
+# device pixel each), and the note draws it anew from its text as it shows
+# again, whole, also for a stopped program that is uncovered afterwards.
+e2e_require xrestop
+pixmap_bytes() {
+  xrestop -b -m 1 2>/dev/null | awk -v pid="$WRENPAD_PID" '
+    /^[0-9]+ - / { mine = ($0 ~ ("PID: *" pid " ")) } mine && /pixmap bytes/ { print $NF }'
+}
+shown_bytes=$(pixmap_bytes)
+e2e_start_again --hide-all
+[ "$E2E_RC" = 0 ] || fail "--hide-all ended with status $E2E_RC"
+# The three pictures go, each of 200 x 36 pixels at 3 bytes or more a pixel
+# (as the server counts them); what the tools keep stays.
+released() { [ "$(pixmap_bytes)" -le $((shown_bytes - 3 * 200 * 36 * 3)) ]; }
+e2e_wait_for "the hidden notes' pictures to go (from $shown_bytes bytes, now $(pixmap_bytes))" released
+note "hidden notes hold no picture on the X server ($(pixmap_bytes) bytes against $shown_bytes shown)"
+e2e_start_again --show-all
+[ "$E2E_RC" = 0 ] || fail "--show-all ended with status $E2E_RC"
+shown_whole() {
+  [ "$(notes_area)" = "$before" ] || echo "the notes shown again differ from before they were hidden"
+}
+e2e_expect "the notes shown again" shown_whole
+kill -STOP "$WRENPAD_PID"
+xmessage -geometry 300x300+50+50 "covering the notes" >/dev/null 2>&1 &
+cover=$!
+e2e_wait_for "the notes to be covered again" covered
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+e2e_expect "the stopped program's notes shown again" whole_again
+kill -CONT "$WRENPAD_PID"
+note "notes hidden and shown again come back whole, also with the program stopped"
+
 # E2E_SHOT=FILE keeps a screenshot of the three notes for a look.
 [ -n "${E2E_SHOT:-}" ] && import -window root "$E2E_SHOT"
 e2e_choose_menu_item 7
