@@ -237,6 +237,10 @@ public:
     // more than showing them. Only while no other window is on the screen:
     // the notes would be shown above it.
     void MakeBottomFirst() { bottomFirst_ = made_ == 0; }
+    // The window of the note of the file made last; none before the first.
+    TFormHusen* LastMadeForm() const {
+        return loadedEnd_ > 0 ? Notes[loadedEnd_ - 1]->Form : nullptr;
+    }
     // Stores the backup first when one is due (see Backup).
     void SaveNotes(const QString& fileName);
     void LoadSettings(const QString& fileName);

@@ -492,6 +492,19 @@ void StopExposures(QWidget* window) {
     xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
 }
 
+bool WindowMapped(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = c ? WindowId(window) : xcb_window_t(XCB_WINDOW_NONE);
+    if (id == XCB_WINDOW_NONE)
+        return true;
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error));
+    // A window gone meanwhile waits for nothing.
+    free(error);
+    return !attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
 void DropPicture(QWidget* window, unsigned picture) {
     xcb_connection_t* c = Connection();
     if (!c || picture == 0)

@@ -36,6 +36,14 @@ bool WindowManagerRunning();
 // such windows. True when it cannot tell (no list of managed windows).
 bool OrdinaryWindowsShown(const QList<QWidget*>& except);
 
+// Whether the window manager has mapped a window that was asked to be shown
+// (it may keep it out of view on another workspace): the window manager
+// answers every window's map request in turn, and what waits behind a long
+// queue of them (a menu that opens) waits as long. A question to the server
+// that waits for its answer. True where there is no X display, or for a
+// window that has none.
+bool WindowMapped(QWidget* window);
+
 // Calls `arrived` (from the event loop) whenever a notification area of the
 // XEmbed kind announces itself on the display, so that nobody has to poll for
 // one. Calls nothing where there is no X display. Once per program: the first

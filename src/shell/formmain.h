@@ -19,6 +19,9 @@
 #include "timer.h"
 #include "trayicon.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -194,6 +197,12 @@ private:
     bool changedBeforeRead_ = false;
     FileStamp settingsStamp_;
     TTimer* makeTimer_ = nullptr;
+    // The last note shown by a slice, and since when: the next slice waits
+    // until the window manager has mapped it (WindowManagerCaughtUp).
+    QPointer<TForm> sliceLastShown_;
+    QElapsedTimer sliceShownAt_;
+    bool WindowManagerCaughtUp() const;
+    void MakeNextSliceIn(int ms);
 
     void PlaceInSight(TForm* note);
     void BuildMenu();

@@ -9,6 +9,7 @@
 #include "formmain.h"
 
 #include "application.h"
+#include "formhusen.h"
 #include "notesloader.h"
 #include "timer.h"
 #include "x11.h"
@@ -32,6 +33,14 @@ constexpr int ShownPerSlice = 24;
 constexpr size_t ShownAtOnce = 2000;
 // The first slice of a larger file: its notes appear when it ends.
 constexpr int FirstSliceMs = 150;
+// A slice waits until the window manager has mapped the notes of the one
+// before, asking this often, for at most this long: a window manager answers
+// map requests in turn, each slower as windows grow in number, and a menu
+// opened meanwhile would wait behind all of those sent. The limit keeps a
+// window manager that never maps a note (one kept off a workspace) from
+// holding up the rest.
+constexpr int MapPollMs = 4;
+constexpr int MapWaitMs = 500;
 } // namespace
 
 namespace {
@@ -117,9 +126,32 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
     Trace("first slice", clock.restart());
 }
 
+bool TFormMain::WindowManagerCaughtUp() const {
+    return !sliceLastShown_ || !sliceLastShown_->Visible() ||
+           sliceShownAt_.elapsed() >= MapWaitMs || X11::WindowMapped(sliceLastShown_);
+}
+
+void TFormMain::MakeNextSliceIn(int ms) {
+    // A timer, not a posted call: posted calls would run back to back,
+    // before the input and the paints that wait.
+    if (!makeTimer_) {
+        makeTimer_ = new TTimer(this);
+        makeTimer_->OnTimer = [this] {
+            makeTimer_->SetEnabled(false);
+            MakeNotesSlice();
+        };
+    }
+    makeTimer_->SetInterval(ms);
+    makeTimer_->SetEnabled(true);
+}
+
 void TFormMain::MakeNotesSlice() {
     if (!HusenList)
         return;
+    if (!WindowManagerCaughtUp()) {
+        MakeNextSliceIn(MapPollMs);
+        return;
+    }
     // The first slice shows a file of ordinary size whole, in one batch
     // (mapped bottom first, nothing restacked); a larger file goes on in
     // short slices, each restacking its notes below the ones shown.
@@ -133,17 +165,9 @@ void TFormMain::MakeNotesSlice() {
                                     : first ? FirstSliceMs
                                             : MakeSliceMs,
                                     first ? 1 << 30 : ShownPerSlice, !HideLoadedNotes)) {
-        // A timer, not a posted call: posted calls would run back to back,
-        // before the input and the paints that wait.
-        if (!makeTimer_) {
-            makeTimer_ = new TTimer(this);
-            makeTimer_->SetInterval(0);
-            makeTimer_->OnTimer = [this] {
-                makeTimer_->SetEnabled(false);
-                MakeNotesSlice();
-            };
-        }
-        makeTimer_->SetEnabled(true);
+        sliceLastShown_ = HusenList->LastMadeForm();
+        sliceShownAt_.start();
+        MakeNextSliceIn(0);
         return;
     }
     NotesAllMade();
