@@ -39,7 +39,6 @@ open_editor() {
   [ "$g" = "$1 $2 524 321" ] || fail "the editor stands at $g, expected $1 $2 524 321"
   e2e_wait_for "the editor in front of the notes with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 }
-editor_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]; }
 # The note at ($1, $2) has the keyboard focus.
 note_focused() { local w; w=$(note_at "$1" "$2"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
 # Clicks a command button of the open editor, ($1, $2) inside its command panel.
@@ -97,14 +96,12 @@ click_command 50 92
 e2e_wait_for "the font dialog, with the keys" dialog_focused "Select Font"
 xdotool key Escape
 e2e_wait_for "the font dialog to close" no_dialog "Select Font"
-e2e_wait_for "the editor to have the keys after the font dialog" editor_focused
-xdotool type --delay 30 " after font"
+e2e_type_into_editor --name "the editor after the font dialog" "$EDITOR" " after font"
 click_command 50 60
 e2e_wait_for "the colour dialog, with the keys" dialog_focused "Select Color"
 xdotool key Escape
 e2e_wait_for "the colour dialog to close" no_dialog "Select Color"
-e2e_wait_for "the editor to have the keys after the colour dialog" editor_focused
-xdotool type --delay 30 " and colour"
+e2e_type_into_editor --name "the editor after the colour dialog" "$EDITOR" " and colour"
 xdotool key alt+o
 e2e_wait_for "Alt+O to close the editor" e2e_no_editor
 note "after the font and colour dialogs the typing went on in the editor; Alt+O closed it"
@@ -130,8 +127,7 @@ e2e_choose_menu_item 2
 e2e_wait_for "the editor on the new note" editor_open
 e2e_wait_for "the new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
-e2e_wait_for "the editor to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]'
-xdotool type --delay 30 "never mind"
+e2e_type_into_editor --name "the editor on the new note" "$EDITOR" "never mind"
 xdotool key Escape
 e2e_wait_for "Escape to close the editor" e2e_no_editor
 e2e_wait_for "the new note to go with Escape" count_notes 2
@@ -189,18 +185,7 @@ e2e_wait_for "the tool windows to go" e2e_no_outer
 italic_size=$(e2e_geometry "$(note_at 200 300)" | cut -d' ' -f3-)
 # Once the screen has settled: a compositing window manager (mutter) fades
 # the closed dialogs out over the note.
-settled_picture() {
-  local a b i
-  a=$(note_picture)
-  for i in $(seq 50); do
-    sleep 0.1
-    b=$(note_picture)
-    [ "$a" = "$b" ] && break
-    a=$b
-  done
-  echo "$b"
-}
-italic_picture=$(settled_picture)
+italic_picture=$(e2e_wait_stable 100 10000 note_picture) || true
 note "italic chosen in the font dialog; the note is ${italic_size/ /x}"
 
 e2e_choose_menu_item 7
