@@ -403,6 +403,15 @@ e2e_tray_icon_window() {
 # form's design name (FormHusen, FormOuterLeft, ...) those of that form.
 e2e_windows() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$"; }
 e2e_window_count() { e2e_windows "$1" | grep -c . || true; }
+# The mapped note window whose top-left corner is at ($1, $2), if any.
+e2e_note_at() {
+  local w
+  for w in $(e2e_windows FormHusen); do
+    set -- "$1" "$2" $(e2e_geometry "$w")
+    [ "$3" = "$1" ] && [ "$4" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 0
+}
 
 # "x y w h" of a window in root coordinates.
 e2e_geometry() {
@@ -540,6 +549,20 @@ e2e_in_view() {
     if [ -z "$d" ] || [ "$d" = "$current" ] || [ "$d" = 4294967295 ]; then echo "$w"; fi
   done
   return 0
+}
+# The workspace in view (_NET_CURRENT_DESKTOP, from 0).
+e2e_workspace_in_view() { xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //'; }
+# _NET_WM_DESKTOP of window $1, as a number (4294967295: all).
+e2e_workspace_of() { xprop -id "$1" _NET_WM_DESKTOP | sed 's/.*= //'; }
+# Asks the window manager for workspace $1 (from 0) and waits until it is in view.
+e2e_go_to_workspace() {
+  xdotool set_desktop "$1"
+  local i
+  for i in $(seq 100); do
+    [ "$(e2e_workspace_in_view)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "workspace $1 did not come into view"
 }
 
 # Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
@@ -743,12 +766,39 @@ e2e_write_new_note() {
   e2e_wait_for "$what" e2e_editor_open
   local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
   e2e_type_into_editor "${options[@]}" --name "$what" "$editor" "${1:-note}"
-  set -- $(e2e_geometry "$editor")
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+  e2e_editor_ok "$editor"
   e2e_wait_for "$what to close" e2e_no_editor
 }
 e2e_editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
+# e2e_open_editor X Y: a double-click at (X, Y), on a note, as a user opens its
+# editor (the pointer rests there first, so that the note has the enter
+# event); waits for the editor, whose window E2E_EDITOR then is.
+e2e_open_editor() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click --repeat 2 --delay 80 1
+  e2e_wait_for "the editor" e2e_editor_open
+  E2E_EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
+}
+# e2e_editor_ok EDITOR: clicks the Ok button of the editor window EDITOR.
+e2e_editor_ok() {
+  set -- $(e2e_geometry "$1")
+  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+}
+
+# The program's message boxes (an error, a question, an offer), one id a line:
+# its windows titled as the program (xdotool matches names without regard to
+# case) and wider than the tray icon, which has that name too.
+e2e_boxes() {
+  local w
+  for w in $(e2e_windows wrenpad); do
+    set -- $(e2e_geometry "$w")
+    [ "$3" -gt 60 ] && echo "$w"
+  done
+  return 0
+}
+e2e_box_count() { e2e_boxes | grep -c . || true; }
 
 # The question the program asks before it deletes a note: the box titled after
 # the program (as the tray icon is named too: the box is the wide one).
@@ -767,6 +817,24 @@ e2e_question_focused() { local q; q=$(e2e_question_window); [ -n "$q" ] && [ "$(
 
 # Writes a file with CR LF line ends from its arguments, one line each.
 e2e_write_crlf() { local f=$1; shift; printf '%s\r\n' "$@" >"$f"; }
+# e2e_note_section N ID X Y TEXT [COLOR]: a note's section as the program
+# writes it, CR LF ended, to standard output: 178x33 at (X, Y), white unless
+# COLOR (a number) says otherwise, with no id line where ID is empty.
+e2e_note_section() {
+  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=%s\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\n' \
+    "$1" "$3" "$4" "${6:-16777215}" "$5"
+  [ -z "$2" ] || printf 'id=%s\r\n' "$2"
+}
+# e2e_replace_file FILE: what is on standard input replaces FILE the way a
+# sync service does it, whole, by a rename.
+e2e_replace_file() { cat >"$1.sync-tmp"; mv -f "$1.sync-tmp" "$1"; }
+
+# e2e_no_sanitizer_report WHEN: fails, naming WHEN, where a sanitizer has
+# reported an error in the program's output so far (shown above the failure).
+e2e_no_sanitizer_report() {
+  ! grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' \
+    "$E2E_TMP/wrenpad.log" >&2 || fail "$1: a sanitizer reported an error (above)"
+}
 
 e2e_pass() { echo "PASS: $(basename "$0")"; }
 

@@ -13,11 +13,7 @@ e2e_require inotifywait perl
 TRIES=${SAVE_RACE_TRIES:-50}
 e2e_start_display --no-strut
 
-section() { # section N ID X Y TEXT
-  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=8454143\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\n' \
-    "$1" "$3" "$4" "$5"
-  [ -z "$2" ] || printf 'id=%s\r\n' "$2"
-}
+section() { e2e_note_section "$1" "$2" "$3" "$4" "$5" 8454143; } # section N ID X Y TEXT: light yellow
 texts() { tr -d '\r' <"$1" | sed -n 's/^text=//p'; }
 has_text() { texts "$1" | grep -qxF -- "$2"; }
 # A stamp of the file (inode, time, size), to see it change.
