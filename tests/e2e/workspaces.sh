@@ -36,11 +36,10 @@ tools_in_view() {
   done
   [ -z "$bad" ] || echo "tool windows not in view:$bad"
 }
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 # Opens the editor on the note at 200,200 and closes it with Escape.
 edit_and_escape() {
   xdotool mousemove 250 210 sleep 0.2 click --repeat 2 --delay 80 1
-  e2e_wait_for "the editor on workspace $1" editor_open
+  e2e_wait_for "the editor on workspace $1" e2e_editor_open
   xdotool key Escape
   e2e_wait_for "the editor to close" e2e_no_editor
 }
@@ -69,7 +68,7 @@ note "workspace 2: the editor opens there"
 # A new note made there is shown there (and on every workspace), and so are
 # all three after HideAll and ShowAll.
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 xdotool type --delay 30 "three"
 xdotool key Tab Return   # the Ok button follows the text
 e2e_wait_for "the editor to close" e2e_no_editor
@@ -115,7 +114,7 @@ e2e_go_to_workspace 1
 e2e_wait_for "no note on the second workspace" shown_notes 0
 # A new note made there stays there.
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 xdotool type --delay 30 "on two"
 xdotool key Tab Return   # the Ok button follows the text
 e2e_wait_for "the editor to close" e2e_no_editor
