@@ -23,16 +23,7 @@ switches() {
   done
 }
 # Waits until the program has gone half a second without waking (20 s at most).
-settle() {
-  local before now i
-  before=$(switches)
-  for i in $(seq 40); do
-    sleep 0.5
-    now=$(switches)
-    [ "$now" = "$before" ] && return 0
-    before=$now
-  done
-}
+settle() { e2e_wait_stable 500 20000 switches >/dev/null || true; }
 # measure WHEN: idles for $idle seconds and prints the wake-ups by thread.
 measure() {
   settle

@@ -42,15 +42,7 @@ xdotool mousemove 1915 1075
 echo "0 0 1920 1080" >"$E2E_TMP/cover.txt"
 
 # Until the program has gone a second without waking (30 s at most).
-settle() {
-  local before i
-  before=$(switches "$WRENPAD_PID")
-  for i in $(seq 30); do
-    sleep 1
-    [ "$(switches "$WRENPAD_PID")" = "$before" ] && return 0
-    before=$(switches "$WRENPAD_PID")
-  done
-}
+settle() { e2e_wait_stable 1000 30000 switches "$WRENPAD_PID" >/dev/null || true; }
 
 echo "== covering and uncovering $n notes, $runs runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 results=()

@@ -17,31 +17,18 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
 e2e_start_program "$E2E_TMP/data.txt"
 count_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
 e2e_wait_for "the two stored notes" count_notes 2
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 
-# The note window whose top-left corner is at ($1, $2).
-note_at() {
-  local w g
-  for w in $(e2e_windows FormHusen); do
-    g=$(e2e_geometry "$w")
-    case $g in "$1 $2 "*) echo "$w"; return 0 ;; esac
-  done
-}
 # Double-clicks the note at ($1, $2) of size ($3, $4) and waits for the editor
 # there; sets EDITOR to its window id.
 open_editor() {
-  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2))
-  sleep 0.2
-  xdotool click --repeat 2 --delay 80 1
-  e2e_wait_for "the editor" editor_open
-  EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
+  e2e_open_editor $(($1 + $3 / 2)) $(($2 + $4 / 2))
+  EDITOR=$E2E_EDITOR
   local g; g=$(e2e_geometry "$EDITOR")
   [ "$g" = "$1 $2 524 321" ] || fail "the editor stands at $g, expected $1 $2 524 321"
   e2e_wait_for "the editor in front of the notes with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
 }
-editor_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]; }
 # The note at ($1, $2) has the keyboard focus.
-note_focused() { local w; w=$(note_at "$1" "$2"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
+note_focused() { local w; w=$(e2e_note_at "$1" "$2"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
 # Clicks a command button of the open editor, ($1, $2) inside its command panel.
 click_command() {
   local g; g=$(e2e_geometry "$EDITOR"); set -- $g "$@"
@@ -52,8 +39,7 @@ dialog_window() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$
 dialog_focused() { local d; d=$(dialog_window "$1"); [ -n "$d" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$d" ]; }
 no_dialog() { [ -z "$(dialog_window "$1")" ]; }
 click_ok() {
-  local g; g=$(e2e_geometry "$EDITOR"); set -- $g
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+  e2e_editor_ok "$EDITOR"
   e2e_wait_for "the editor to close" e2e_no_editor
 }
 
@@ -66,15 +52,15 @@ xdotool type --delay 30 "second line"
 click_ok
 note "the editor opened over the note at 200,300 and Ok closed it"
 grown() {
-  local w; w=$(note_at 200 300); [ -n "$w" ] || return 1
+  local w; w=$(e2e_note_at 200 300); [ -n "$w" ] || return 1
   set -- $(e2e_geometry "$w")
   [ "$3 $4" != "178 33" ] && [ "$4" -gt 33 ]
 }
 e2e_wait_for "the note to take the size of two lines" grown
-note "the note took the size $(e2e_geometry "$(note_at 200 300)")"
+note "the note took the size $(e2e_geometry "$(e2e_note_at 200 300)")"
 
 # --- double-click, type, Escape: nothing changes
-set -- $(e2e_geometry "$(note_at 200 300)")
+set -- $(e2e_geometry "$(e2e_note_at 200 300)")
 before="$*"
 open_editor 200 300 $3 $4
 xdotool key ctrl+a
@@ -82,7 +68,7 @@ xdotool type --delay 30 "thrown away"
 xdotool key Escape
 e2e_wait_for "Escape to close the editor" e2e_no_editor
 sleep 0.3
-[ "$(e2e_geometry "$(note_at 200 300)")" = "$before" ] || fail "the note changed after Escape: $(e2e_geometry "$(note_at 200 300)")"
+[ "$(e2e_geometry "$(e2e_note_at 200 300)")" = "$before" ] || fail "the note changed after Escape: $(e2e_geometry "$(e2e_note_at 200 300)")"
 note "Escape closed the editor and left the note as it was"
 e2e_wait_for "the note to have the keys after Escape in its editor" note_focused 200 300
 note "the note has the keys again after Escape"
@@ -90,21 +76,19 @@ note "the note has the keys again after Escape"
 # --- the font dialog, then the colour dialog, each closed with Escape: the
 # text goes on taking the typed keys (the Escape that closed a dialog does not
 # cancel the editor), and Alt+O is Ok
-set -- $(e2e_geometry "$(note_at 200 300)")
+set -- $(e2e_geometry "$(e2e_note_at 200 300)")
 open_editor 200 300 $3 $4
 xdotool key ctrl+End
 click_command 50 92
 e2e_wait_for "the font dialog, with the keys" dialog_focused "Select Font"
 xdotool key Escape
 e2e_wait_for "the font dialog to close" no_dialog "Select Font"
-e2e_wait_for "the editor to have the keys after the font dialog" editor_focused
-xdotool type --delay 30 " after font"
+e2e_type_into_editor --name "the editor after the font dialog" "$EDITOR" " after font"
 click_command 50 60
 e2e_wait_for "the colour dialog, with the keys" dialog_focused "Select Color"
 xdotool key Escape
 e2e_wait_for "the colour dialog to close" no_dialog "Select Color"
-e2e_wait_for "the editor to have the keys after the colour dialog" editor_focused
-xdotool type --delay 30 " and colour"
+e2e_type_into_editor --name "the editor after the colour dialog" "$EDITOR" " and colour"
 xdotool key alt+o
 e2e_wait_for "Alt+O to close the editor" e2e_no_editor
 note "after the font and colour dialogs the typing went on in the editor; Alt+O closed it"
@@ -115,7 +99,7 @@ xdotool key Delete
 e2e_wait_for "the question before deleting, with the focus" e2e_question_focused
 xdotool key Escape
 e2e_wait_for "the question to close" e2e_no_question
-[ -n "$(note_at 200 300)" ] || fail "Escape in the question deleted the note"
+[ -n "$(e2e_note_at 200 300)" ] || fail "Escape in the question deleted the note"
 note "Delete on the note just edited asked first; Escape kept it"
 
 # --- a 10,000-character line: add a word at its start
@@ -127,22 +111,21 @@ note "a word added before a 10,000-character line"
 
 # --- New, then Escape: the new note goes again (onto the undelete stack)
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 e2e_wait_for "the new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
-e2e_wait_for "the editor to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$EDITOR" ]'
-xdotool type --delay 30 "never mind"
+e2e_type_into_editor --name "the editor on the new note" "$EDITOR" "never mind"
 xdotool key Escape
 e2e_wait_for "Escape to close the editor" e2e_no_editor
 e2e_wait_for "the new note to go with Escape" count_notes 2
 note "New, then Escape: no new note"
 
 # --- a ghost's new note, then Cancel: it goes too
-read -r _ _ gw gh <<<"$(e2e_geometry "$(note_at 200 300)")"
+read -r _ _ gw gh <<<"$(e2e_geometry "$(e2e_note_at 200 300)")"
 e2e_hover_until_outer $((200 + gw / 2)) $((300 + gh / 2)) $((200 + gw + 2 + gw / 2)) $((300 + gh / 2))
 e2e_keepalive_stop
 xdotool mousemove $((200 + gw + 2 + gw / 2)) $((300 + gh / 2)) click 1
-e2e_wait_for "the editor on the ghost's note" editor_open
+e2e_wait_for "the editor on the ghost's note" e2e_editor_open
 e2e_wait_for "the ghost's new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
 set -- $(e2e_geometry "$EDITOR")
@@ -153,7 +136,7 @@ note "a ghost's note, then Cancel: no new note"
 
 # --- New opens the editor on a new note
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 e2e_wait_for "the new note" count_notes 3
 EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
 e2e_wait_for "the editor of the new note in front with the keyboard focus" e2e_in_front_with_focus "$EDITOR"
@@ -163,7 +146,7 @@ note "New opened the editor; Ok gave the note its text"
 
 # --- italic from the font dialog: drawn so, kept in data.txt, and drawn so
 # again after a restart
-set -- $(e2e_geometry "$(note_at 200 300)")
+set -- $(e2e_geometry "$(e2e_note_at 200 300)")
 open_editor 200 300 $3 $4
 set -- $(e2e_geometry "$EDITOR")
 xdotool mousemove $(($1 + 468)) $(($2 + 92)) click 1
@@ -180,27 +163,16 @@ click_ok
 # The note's picture within the ring where the focus mark is drawn: the note
 # has the keys after its editor, and has them no longer after a restart.
 note_picture() {
-  local w; w=$(note_at 200 300); [ -n "$w" ] || return 1
+  local w; w=$(e2e_note_at 200 300); [ -n "$w" ] || return 1
   set -- $(e2e_geometry "$w")
   e2e_area_pixels $(($1 + 4)) $(($2 + 4)) $(($3 - 8)) $(($4 - 8)) | md5sum
 }
 xdotool mousemove 900 700
 e2e_wait_for "the tool windows to go" e2e_no_outer
-italic_size=$(e2e_geometry "$(note_at 200 300)" | cut -d' ' -f3-)
+italic_size=$(e2e_geometry "$(e2e_note_at 200 300)" | cut -d' ' -f3-)
 # Once the screen has settled: a compositing window manager (mutter) fades
 # the closed dialogs out over the note.
-settled_picture() {
-  local a b i
-  a=$(note_picture)
-  for i in $(seq 50); do
-    sleep 0.1
-    b=$(note_picture)
-    [ "$a" = "$b" ] && break
-    a=$b
-  done
-  echo "$b"
-}
-italic_picture=$(settled_picture)
+italic_picture=$(e2e_wait_stable 100 10000 note_picture) || true
 note "italic chosen in the font dialog; the note is ${italic_size/ /x}"
 
 e2e_choose_menu_item 7
@@ -225,7 +197,7 @@ note "data.txt holds the three texts, no cancelled note, and fontstyle=i"
 e2e_start_program
 e2e_wait_for "the three notes again" count_notes 3
 xdotool mousemove 900 700
-e2e_wait_for "the italic note at its size" eval '[ "$(e2e_geometry "$(note_at 200 300)" | cut -d" " -f3-)" = "$italic_size" ]'
+e2e_wait_for "the italic note at its size" eval '[ "$(e2e_geometry "$(e2e_note_at 200 300)" | cut -d" " -f3-)" = "$italic_size" ]'
 looks_as_before() { [ "$(note_picture)" = "$italic_picture" ]; }
 e2e_wait_quietly 5000 looks_as_before || fail "the italic note looks different after the restart"
 note "after a restart the note is drawn in italic as before"

@@ -14,12 +14,6 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
   "[0]" x=100 y=100 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=kept<br>safe" aa=0 \
   "[1]" x=300 y=300 w=178 h=33 color=16777215 alpha=200 fontsize=9 fontname=Tahoma text=second aa=1
 count_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
-
-# A report of a sanitizer in the program's output so far.
-no_sanitizer_report() {
-  ! grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' \
-    "$E2E_TMP/wrenpad.log" >&2 || fail "$1: a sanitizer reported an error (above)"
-}
 # Both files as the program writes them at its end, with the two notes.
 check_files() {
   local data
@@ -36,7 +30,7 @@ rm -f "$E2E_APP/wrenpad.ini"
 e2e_choose_menu_item 7
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "Exit ended the program with status $status"
-no_sanitizer_report "Exit"
+e2e_no_sanitizer_report "Exit"
 check_files "Exit" 0
 note "Exit: status 0, both files written"
 
@@ -52,7 +46,7 @@ rm "$E2E_APP/data.txt" "$E2E_APP/wrenpad.ini"
 kill -TERM "$WRENPAD_PID"
 status=0; e2e_wait_exit || status=$?
 [ $status = 0 ] || fail "SIGTERM ended the program with status $status"
-no_sanitizer_report "SIGTERM"
+e2e_no_sanitizer_report "SIGTERM"
 check_files "SIGTERM" 1
 note "SIGTERM: status 0, both files written"
 
@@ -68,28 +62,15 @@ chmod a-w "$E2E_APP/data.txt"
 e2e_start_program
 E2E_LAUNCH=""
 e2e_wait_for "the stored notes" count_notes 2
-# The error box: a window of the program titled as the program, wider than the tray icon.
-error_box() {
-  local w
-  for w in $(e2e_windows Wrenpad); do
-    set -- $(e2e_geometry "$w")
-    [ "$3" -gt 60 ] && { echo "$w"; return 0; }
-  done
-  return 0
-}
+# The error box (the first, where there are more).
+error_box() { e2e_boxes | sed -n 1p; }
 box_shown() { [ -n "$(error_box)" ]; }
 no_box() { [ -z "$(error_box)" ]; }
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-xdotool mousemove 310 315
-sleep 0.2
-xdotool click --repeat 2 --delay 80 1
-e2e_wait_for "the editor" editor_open
-editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+e2e_open_editor 310 315
 sleep 0.3
 xdotool key ctrl+End
 xdotool type --delay 30 " not saved"
-set -- $(e2e_geometry "$editor")
-xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+e2e_editor_ok "$E2E_EDITOR"
 e2e_wait_for "an error box about the failed save" box_shown
 xdotool windowactivate --sync "$(error_box)" key Return 2>/dev/null || true
 e2e_wait_for "the error box to close" no_box
@@ -103,7 +84,7 @@ while kill -0 "$WRENPAD_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ];
 done
 status=0; e2e_wait_exit || status=$?
 [ $status != 0 ] || fail "a failing save at exit ended the program with status 0"
-no_sanitizer_report "a failing save at exit"
+e2e_no_sanitizer_report "a failing save at exit"
 note "a failing save at exit: error boxes showed; the program ended with status $status"
 chmod u+w "$E2E_APP/data.txt"
 cmp -s "$E2E_TMP/data-before.txt" "$E2E_APP/data.txt" || fail "the read-only data.txt changed: $(cat "$E2E_APP/data.txt")"
@@ -117,15 +98,11 @@ rm -rf "$XDG_STATE_HOME"
 
 # --- Exit and SIGTERM while the editor is open: what was typed is kept, as Ok
 # keeps it, in the files written at the end
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 typed="second"
 for way in Exit SIGTERM; do
   e2e_start_program
   e2e_wait_for "the stored notes" count_notes 2
-  xdotool mousemove 310 315
-  sleep 0.2
-  xdotool click --repeat 2 --delay 80 1
-  e2e_wait_for "the editor" editor_open
+  e2e_open_editor 310 315
   sleep 0.3
   xdotool key ctrl+End
   xdotool type --delay 30 " by $way"
@@ -134,7 +111,7 @@ for way in Exit SIGTERM; do
   if [ $way = Exit ]; then e2e_choose_menu_item 7; else kill -TERM "$WRENPAD_PID"; fi
   status=0; e2e_wait_exit || status=$?
   [ $status = 0 ] || fail "$way with the editor open ended the program with status $status"
-  no_sanitizer_report "$way with the editor open"
+  e2e_no_sanitizer_report "$way with the editor open"
   tr -d '\r' <"$E2E_APP/data.txt" | grep -qx "text=$typed" ||
     fail "$way with the editor open: data.txt lacks text=$typed: $(cat "$E2E_APP/data.txt")"
   note "$way with the editor open: the typed text is in data.txt"

@@ -28,18 +28,6 @@ shot() {
   import -window root "$E2E_SHOT_DIR/$1.png"
 }
 
-go_to() {
-  xdotool set_desktop "$1"
-  local i
-  for i in $(seq 100); do
-    [ "$(in_view)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "workspace $1 did not come into view"
-}
-in_view() { xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //'; }
-# _NET_WM_DESKTOP of a window, as a number.
-workspace_of() { xprop -id "$1" _NET_WM_DESKTOP | sed 's/.*= //'; }
 shown_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
 # The note window (mapped or not) standing at "x y".
 note_at() {
@@ -52,12 +40,11 @@ note_at() {
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # Comes to workspace 1 (0 here) and has the focus, the workspace still in view.
 came_here() {
-  [ "$(workspace_of "$1")" = 0 ] || { echo "on workspace $(workspace_of "$1")"; return; }
-  [ "$(in_view)" = 0 ] || { echo "workspace $(in_view) came into view instead"; return; }
+  [ "$(e2e_workspace_of "$1")" = 0 ] || { echo "on workspace $(e2e_workspace_of "$1")"; return; }
+  [ "$(e2e_workspace_in_view)" = 0 ] || { echo "workspace $(e2e_workspace_in_view) came into view instead"; return; }
   [ -n "$(e2e_search --onlyvisible --pid "$WRENPAD_PID" --name '^FormHusen$' | grep -x "$1")" ] || { echo "not mapped"; return; }
   focused "$1" || echo "without the keyboard focus (it is on $(xdotool getwindowfocus 2>/dev/null))"
 }
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 chooser() { e2e_windows Notes | head -n1; }
 chooser_open() { [ -n "$(chooser)" ]; }
 # What a screen reader reads of the list and the Show button of Find…
@@ -78,14 +65,14 @@ search_for() {
 }
 
 # --- started on workspace 2 with the switch off: the notes live there
-go_to 1
+e2e_go_to_workspace 1
 e2e_start_program "$E2E_TMP/data.txt" "$E2E_TMP/wrenpad.ini"
 e2e_wait_for "the stored notes on workspace 2" shown_notes 3
 shopping=$(note_at 100 100)
 anna=$(note_at 420 420)
 [ -n "$shopping" ] && [ -n "$anna" ] || fail "the notes are not at their places"
-[ "$(workspace_of "$shopping")" = 1 ] || fail "the note is on workspace $(workspace_of "$shopping")"
-go_to 0
+[ "$(e2e_workspace_of "$shopping")" = 1 ] || fail "the note is on workspace $(e2e_workspace_of "$shopping")"
+e2e_go_to_workspace 0
 e2e_wait_for "no note on workspace 1" shown_notes 0
 
 # --- picked in the Notes menu on workspace 1: it comes here, with the focus
@@ -94,7 +81,7 @@ xdotool key Return
 e2e_expect "the note picked in the menu to come to workspace 1" came_here "$shopping"
 [ "$(e2e_geometry "$shopping")" = "100 100 178 47" ] || fail "the note moved to $(e2e_geometry "$shopping")"
 xdotool key F2
-e2e_wait_for "F2 to open the editor on the note brought here" editor_open
+e2e_wait_for "F2 to open the editor on the note brought here" e2e_editor_open
 xdotool key Escape
 e2e_wait_for "the editor to close" e2e_no_editor
 note "a note of workspace 2 picked in the Notes menu came to workspace 1 with the focus; F2 edited it"
@@ -127,32 +114,31 @@ note "a note of workspace 2 picked in Find… came to workspace 1 with the focus
 
 # --- deleted on workspace 2, brought back from Deleted on workspace 1: it comes here
 recipe=$(note_at 700 200)
-go_to 1
+e2e_go_to_workspace 1
 open_find
 search_for recipe
 xdotool key Return
 e2e_wait_for "the note picked to have the focus" focused "$recipe"
 xdotool key Delete
-question() { e2e_windows wrenpad | while read -r w; do set -- $(e2e_geometry "$w"); [ "$3" -gt 100 ] && echo "$w"; done | head -n1; }
-e2e_wait_for "the question before deleting" eval '[ -n "$(question)" ] && focused "$(question)"'
+e2e_wait_for "the question before deleting" e2e_question_focused
 xdotool key alt+d
 e2e_wait_for "the note to go" shown_notes 0
-go_to 0
+e2e_go_to_workspace 0
 e2e_open_notes_menu
 xdotool key d Return
 e2e_expect "the note brought back from Deleted to come to workspace 1" came_here "$recipe"
 note "deleted on workspace 2, brought back from Deleted on workspace 1: it came to workspace 1 with the focus"
 
 # --- hidden (HideAll) while it lives on workspace 2, then picked on workspace 1
-go_to 1
+e2e_go_to_workspace 1
 open_find
 search_for recipe
 xdotool key Return
-on_two() { [ "$(workspace_of "$recipe")" = 1 ] && focused "$recipe"; }
+on_two() { [ "$(e2e_workspace_of "$recipe")" = 1 ] && focused "$recipe"; }
 e2e_wait_for "the note picked on workspace 2 to come there" on_two
 e2e_choose_menu_item 5
 e2e_wait_for "HideAll" shown_notes 0
-go_to 0
+e2e_go_to_workspace 0
 open_find
 search_for recipe
 xdotool key Return

@@ -56,13 +56,7 @@ DATA="$HOME/.config/wrenpad"
 # a note made through the installed program's hand-over
 e2e_start_again --new
 [ "$E2E_RC" = 0 ] || fail "--new to the installed copy ended with status $E2E_RC"
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-e2e_wait_for "the editor" editor_open
-sleep 0.3
-xdotool type --delay 30 "kept in the user's folder"
-set -- $(e2e_geometry "$(e2e_windows 'Wrenpad Edit' | head -n1)")
-xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
-e2e_wait_for "the editor to close" e2e_no_editor
+e2e_write_new_note "kept in the user's folder"
 
 e2e_start_again --quit
 status=0; e2e_wait_exit || status=$?

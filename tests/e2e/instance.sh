@@ -41,8 +41,7 @@ note "--hide-all and --show-all reached the running copy"
 # --- --new opens the editor in the running copy, on a new note
 e2e_start_again --new
 [ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC"
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-e2e_wait_for "the editor of the running copy" editor_open
+e2e_wait_for "the editor of the running copy" e2e_editor_open
 notes_shown 3 || fail "--new: $(e2e_window_count FormHusen) notes shown, expected 3"
 # New is refused while the editor is open, as from the menu
 e2e_start_again --new

@@ -76,9 +76,14 @@ note() { echo "  $*"; }
 # 1024x768 unless E2E_SCREEN gives another size (WxH), which is also the largest
 # that xrandr can make it later.
 e2e_start_display() {
-  local wm=1 tray=1 comp=0 strut=true
+  local wm=1 tray=1 comp=0 tray_options=()
   for a in "$@"; do
-    case $a in --no-wm) wm=0 ;; --no-tray) tray=0 ;; --no-strut) strut=false ;; --compositor) comp=1 ;; esac
+    case $a in
+      --no-wm) wm=0; tray_options+=(--trayer) ;;
+      --no-tray) tray=0 ;;
+      --no-strut) tray_options+=(--no-strut) ;;
+      --compositor) comp=1 ;;
+    esac
   done
   E2E_WM=${E2E_WM:-openbox}
   exec 3> "$E2E_TMP/display.fd"
@@ -91,16 +96,7 @@ e2e_start_display() {
   export QT_ENABLE_HIGHDPI_SCALING=0
   e2e_wait_started "the X server on $DISPLAY" "$E2E_TMP/xvfb.log" e2e_x_answers
   [ $wm = 1 ] && e2e_start_wm
-  if [ $tray = 1 ]; then
-    if [ "$E2E_WM" = xfwm4 ] && [ $wm = 1 ]; then
-      e2e_start_xfce_panel
-    else
-      trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
-      E2E_PIDS+=($!)
-      e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
-    fi
-  fi
+  [ $tray = 0 ] || e2e_start_tray "${tray_options[@]}"
   if [ $comp = 1 ]; then
     e2e_require xcompmgr
     xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
@@ -212,11 +208,17 @@ e2e_expect() {
   fail "$what: $(tr '\n' ';' <<<"$problems")"
 }
 
-# Starts the tray host later, after a start with --no-tray (as e2e_start_display does).
+# The tray host: Xfce's panel under xfwm4, trayer under the others (and with
+# --trayer, as where no window manager runs, which the panel needs). Called by
+# e2e_start_display, or later after a start with --no-tray. --no-strut: trayer
+# reserves no band at the screen's top.
 e2e_start_tray() {
-  if [ "${E2E_WM:-openbox}" = xfwm4 ]; then e2e_start_xfce_panel; return; fi
+  local strut=true panel=0 a
+  [ "${E2E_WM:-openbox}" != xfwm4 ] || panel=1
+  for a in "$@"; do case $a in --no-strut) strut=false ;; --trayer) panel=0 ;; esac; done
+  if [ $panel = 1 ]; then e2e_start_xfce_panel; return; fi
   trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --SetPartialStrut true --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
+    --SetPartialStrut $strut --expand true --transparent false --tint 0x808080 >"$E2E_TMP/trayer.log" 2>&1 &
   E2E_PIDS+=($!)
   e2e_wait_started "the tray (trayer)" "$E2E_TMP/trayer.log" e2e_tray_running
 }
@@ -265,6 +267,28 @@ e2e_wait_quietly() {
   local deadline=$(($(e2e_now_ms) + $1)); shift
   while [ "$(e2e_now_ms)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.05; done
   "$@"
+}
+
+# e2e_wait_stable STILL_MS MAX_MS COMMAND...: runs COMMAND every 0.1 s until
+# what it prints has stayed the same for STILL_MS milliseconds (a picture that
+# a compositor has stopped fading, a file that nothing writes any more, a
+# process that has stopped waking), for MAX_MS at the most; prints that last
+# output. Returns 1 when MAX_MS passed first, failing nothing itself.
+e2e_wait_stable() {
+  local still=$1 deadline=$(($(e2e_now_ms) + $2)) out last="" since="" now
+  shift 2
+  while :; do
+    out=$("$@" 2>/dev/null) || true
+    now=$(e2e_now_ms)
+    if [ -z "$since" ] || [ "$out" != "$last" ]; then
+      last=$out since=$now
+    elif [ $((now - since)) -ge "$still" ]; then
+      echo "$out"
+      return 0
+    fi
+    [ "$now" -lt "$deadline" ] || { echo "$out"; return 1; }
+    sleep 0.1
+  done
 }
 
 # e2e_wait_for WHAT COMMAND...: polls COMMAND until it succeeds, for up to 15 s.
@@ -379,6 +403,15 @@ e2e_tray_icon_window() {
 # form's design name (FormHusen, FormOuterLeft, ...) those of that form.
 e2e_windows() { e2e_search --all --onlyvisible --pid "$WRENPAD_PID" --name "^$1\$"; }
 e2e_window_count() { e2e_windows "$1" | grep -c . || true; }
+# The mapped note window whose top-left corner is at ($1, $2), if any.
+e2e_note_at() {
+  local w
+  for w in $(e2e_windows FormHusen); do
+    set -- "$1" "$2" $(e2e_geometry "$w")
+    [ "$3" = "$1" ] && [ "$4" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 0
+}
 
 # "x y w h" of a window in root coordinates.
 e2e_geometry() {
@@ -516,6 +549,20 @@ e2e_in_view() {
     if [ -z "$d" ] || [ "$d" = "$current" ] || [ "$d" = 4294967295 ]; then echo "$w"; fi
   done
   return 0
+}
+# The workspace in view (_NET_CURRENT_DESKTOP, from 0).
+e2e_workspace_in_view() { xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //'; }
+# _NET_WM_DESKTOP of window $1, as a number (4294967295: all).
+e2e_workspace_of() { xprop -id "$1" _NET_WM_DESKTOP | sed 's/.*= //'; }
+# Asks the window manager for workspace $1 (from 0) and waits until it is in view.
+e2e_go_to_workspace() {
+  xdotool set_desktop "$1"
+  local i
+  for i in $(seq 100); do
+    [ "$(e2e_workspace_in_view)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "workspace $1 did not come into view"
 }
 
 # Waits up to 30 s (a sanitized program checks for leaks as it ends) for the
@@ -666,21 +713,92 @@ e2e_area_pixels() {
       printf "%d,%d %d %d %d\n", p[1] + ox, p[2] + oy, v[1], v[2], v[3] }'
 }
 
+# e2e_type_into_editor [--activate] [--delay MS] [--name WHAT] EDITOR TEXT:
+# types TEXT into the editor window EDITOR once it has the keys (typed before,
+# they would go wherever the focus is). The program gives its editor the keys
+# itself: that is waited for, up to 15 s, and a test fails when it never
+# comes. With --activate the test asks for it (again every 3 s, five times):
+# for tests of something else, where a second copy's windows on the same
+# display may hold the focus a moment longer than the activation takes to
+# arrive. --delay: milliseconds between the keys (30). WHAT names the editor
+# in a failure ("the editor").
+e2e_type_into_editor() {
+  local activate=0 delay=30 what="the editor" try
+  while [ $# -gt 2 ]; do
+    case $1 in
+      --activate) activate=1; shift ;;
+      --delay) delay=$2; shift 2 ;;
+      --name) what=$2; shift 2 ;;
+      *) fail "e2e_type_into_editor: unknown option $1" ;;
+    esac
+  done
+  if [ $activate = 1 ]; then
+    for try in 1 2 3 4 5; do
+      xdotool windowactivate "$1" 2>/dev/null || true
+      e2e_wait_quietly 3000 e2e_has_input_focus "$1" && break
+    done
+  else
+    e2e_wait_quietly 15000 e2e_has_input_focus "$1" || true
+  fi
+  e2e_has_input_focus "$1" || {
+    e2e_debug_dump
+    fail "$what never got the keys; the focus is on $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')"
+  }
+  xdotool type --delay "$delay" "$2"
+}
+
 # After New (or a ghost's click) the program opens its editor on the new note:
-# types TEXT (by default "note") and takes it with Ok, as a user who makes a
-# note does; Escape or Cancel would take the new note away again. Ok fits the
-# note to the text.
+# e2e_write_new_note [--activate] [--delay MS] [--name WHAT] [TEXT] types TEXT
+# (by default "note") into it (as e2e_type_into_editor does, with these
+# options) and takes it with Ok, as a user who makes a note does; Escape or
+# Cancel would take the new note away again. Ok fits the note to the text.
+# WHAT names the editor in a failure ("the editor on the new note").
 e2e_write_new_note() {
-  e2e_wait_for "the editor on the new note" e2e_editor_open
+  local options=() what="the editor on the new note"
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --activate) options+=("$1"); shift ;;
+      --delay) options+=("$1" "$2"); shift 2 ;;
+      --name) what=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  e2e_wait_for "$what" e2e_editor_open
   local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
-  e2e_wait_for "the editor to have the keyboard" eval '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ]'
-  xdotool type --delay 30 "${1:-note}"
-  set -- $(e2e_geometry "$editor")
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
-  e2e_wait_for "the editor to close" e2e_no_editor
+  e2e_type_into_editor "${options[@]}" --name "$what" "$editor" "${1:-note}"
+  e2e_editor_ok "$editor"
+  e2e_wait_for "$what to close" e2e_no_editor
 }
 e2e_editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 e2e_no_editor() { [ -z "$(e2e_windows 'Wrenpad Edit')" ]; }
+# e2e_open_editor X Y: a double-click at (X, Y), on a note, as a user opens its
+# editor (the pointer rests there first, so that the note has the enter
+# event); waits for the editor, whose window E2E_EDITOR then is.
+e2e_open_editor() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click --repeat 2 --delay 80 1
+  e2e_wait_for "the editor" e2e_editor_open
+  E2E_EDITOR=$(e2e_windows 'Wrenpad Edit' | head -n1)
+}
+# e2e_editor_ok EDITOR: clicks the Ok button of the editor window EDITOR.
+e2e_editor_ok() {
+  set -- $(e2e_geometry "$1")
+  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+}
+
+# The program's message boxes (an error, a question, an offer), one id a line:
+# its windows titled as the program (xdotool matches names without regard to
+# case) and wider than the tray icon, which has that name too.
+e2e_boxes() {
+  local w
+  for w in $(e2e_windows wrenpad); do
+    set -- $(e2e_geometry "$w")
+    [ "$3" -gt 60 ] && echo "$w"
+  done
+  return 0
+}
+e2e_box_count() { e2e_boxes | grep -c . || true; }
 
 # The question the program asks before it deletes a note: the box titled after
 # the program (as the tray icon is named too: the box is the wide one).
@@ -699,6 +817,24 @@ e2e_question_focused() { local q; q=$(e2e_question_window); [ -n "$q" ] && [ "$(
 
 # Writes a file with CR LF line ends from its arguments, one line each.
 e2e_write_crlf() { local f=$1; shift; printf '%s\r\n' "$@" >"$f"; }
+# e2e_note_section N ID X Y TEXT [COLOR]: a note's section as the program
+# writes it, CR LF ended, to standard output: 178x33 at (X, Y), white unless
+# COLOR (a number) says otherwise, with no id line where ID is empty.
+e2e_note_section() {
+  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=%s\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\n' \
+    "$1" "$3" "$4" "${6:-16777215}" "$5"
+  [ -z "$2" ] || printf 'id=%s\r\n' "$2"
+}
+# e2e_replace_file FILE: what is on standard input replaces FILE the way a
+# sync service does it, whole, by a rename.
+e2e_replace_file() { cat >"$1.sync-tmp"; mv -f "$1.sync-tmp" "$1"; }
+
+# e2e_no_sanitizer_report WHEN: fails, naming WHEN, where a sanitizer has
+# reported an error in the program's output so far (shown above the failure).
+e2e_no_sanitizer_report() {
+  ! grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' \
+    "$E2E_TMP/wrenpad.log" >&2 || fail "$1: a sanitizer reported an error (above)"
+}
 
 e2e_pass() { echo "PASS: $(basename "$0")"; }
 

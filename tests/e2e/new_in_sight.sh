@@ -30,17 +30,6 @@ shot() {
 read -r ax ay aw ah <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}')"
 [ "$ay" -gt 0 ] || fail "the tray reserves no band at the top: work area $ax $ay $aw $ah"
 
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-# Types into the editor on a new note and closes it with Ok.
-write_new_note() {
-  e2e_wait_for "the editor on the new note" editor_open
-  local editor g; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
-  sleep 0.3
-  xdotool type --delay 30 "$1"
-  g=$(e2e_geometry "$editor"); set -- $g
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
-  e2e_wait_for "the editor to close" e2e_no_editor
-}
 # The note window that is not among the ids given.
 new_window() {
   local w
@@ -75,7 +64,7 @@ old_notes=$(e2e_windows FormHusen | tr '\n' ' ')
 
 # --- New from the tray menu
 e2e_choose_menu_item 2
-write_new_note "first new"
+e2e_write_new_note "first new"
 first=$(new_window $old_notes)
 read -r fx fy fw fh <<<"$(e2e_geometry "$first")"
 inside_area "$first" || fail "the new note at $fx $fy ${fw}x$fh is not wholly inside the work area $ax $ay $aw $ah"
@@ -90,7 +79,7 @@ made="$first"
 for n in 2 3 4 5 6; do
   e2e_start_again --new
   [ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC"
-  write_new_note "new $n"
+  e2e_write_new_note "new $n"
   second=$(new_window $old_notes $made)
   [ -n "$second" ] || fail "no window for New number $n"
   made="$made $second"

@@ -98,8 +98,7 @@ choose_first
 
 # --- Enter opens its editor over it, with its text
 xdotool key Return
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-e2e_wait_for "the editor after Enter" editor_open
+e2e_wait_for "the editor after Enter" e2e_editor_open
 editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
 [ "$(e2e_geometry "$editor")" = "100 100 524 321" ] || fail "the editor stands at $(e2e_geometry "$editor"), expected over the note"
 # The editor has the focus with the note's text in it: select all and copy.

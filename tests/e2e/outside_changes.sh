@@ -12,32 +12,15 @@ e2e_require xclip setpriv
 
 e2e_start_display --no-strut
 
-section() { # section N ID X Y TEXT [COLOR]
-  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=%s\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\nid=%s\r\n' \
-    "$1" "$3" "$4" "${6:-16777215}" "$5" "$2"
-}
-# replace FILE: what is on standard input replaces FILE the way a sync
-# service does it, whole, by a rename.
-replace() { cat >"$1.sync-tmp"; mv -f "$1.sync-tmp" "$1"; }
-
-section 0 aaaa 200 300 first >"$E2E_TMP/data.txt"
-section 1 bbbb 500 300 second >>"$E2E_TMP/data.txt"
+e2e_note_section 0 aaaa 200 300 first >"$E2E_TMP/data.txt"
+e2e_note_section 1 bbbb 500 300 second >>"$E2E_TMP/data.txt"
 e2e_start_program "$E2E_TMP/data.txt"
 data="$E2E_APP/data.txt"
 
-# The window with its top-left corner at X Y, if any.
-note_at() {
-  local w
-  for w in $(e2e_windows FormHusen); do
-    set -- "$1" "$2" $(e2e_geometry "$w")
-    [ "$3" = "$1" ] && [ "$4" = "$2" ] && { echo "$w"; return 0; }
-  done
-  return 0
-}
 # expect_note X Y [ID]: polls until a note stands at X Y (and is window ID).
 expect_note() {
   check() {
-    local w; w=$(note_at "$1" "$2")
+    local w; w=$(e2e_note_at "$1" "$2")
     [ -n "$w" ] || { echo "no note at $1,$2"; return 0; }
     [ -z "${3:-}" ] || [ "$w" = "$3" ] || echo "the note at $1,$2 is a new window $w, not $3"
   }
@@ -56,14 +39,14 @@ expect_stored() { # expect_stored ID KEY VALUE
 
 expect_note 200 300
 expect_note 500 300
-first=$(note_at 200 300) second=$(note_at 500 300)
+first=$(e2e_note_at 200 300) second=$(e2e_note_at 500 300)
 
 # --- replaced whole: the second note moves and gets new text; the first one
 # keeps its window and its place in the stack.
 # The two windows in stacking order, bottom first.
 pair_order() { local w; for w in $1; do case $w in "$(printf '0x%x' "$first")"|"$(printf '0x%x' "$second")") echo "$w" ;; esac; done; }
 stack_before=$(e2e_stacking)
-{ section 0 aaaa 200 300 first; section 1 bbbb 600 300 "second, edited there"; } | replace "$data"
+{ e2e_note_section 0 aaaa 200 300 first; e2e_note_section 1 bbbb 600 300 "second, edited there"; } | e2e_replace_file "$data"
 expect_note 600 300 "$second"
 expect_note 200 300 "$first"
 [ "$(pair_order "$stack_before")" = "$(pair_order "$(e2e_stacking)")" ] ||
@@ -76,7 +59,7 @@ expect_stored bbbb w "$second_w"
 note "a data file replaced by another program shows: the note moved in its own window, nothing restacked; its new text fitted (${second_w}x$second_h)"
 
 # --- rewritten in place: a third note appears, the first one is recoloured.
-{ section 0 aaaa 200 300 first 8454143; section 1 bbbb 600 300 "second, edited there"; section 2 cccc 200 500 third; } >"$data"
+{ e2e_note_section 0 aaaa 200 300 first 8454143; e2e_note_section 1 bbbb 600 300 "second, edited there"; e2e_note_section 2 cccc 200 500 third; } >"$data"
 expect_note 200 500
 pixel_is() { [ "$(e2e_pixel 205 305)" = "$1" ] || echo "the first note shows $(e2e_pixel 205 305), not $1"; }
 e2e_expect "the first note light yellow" pixel_is "255 255 128"
@@ -102,7 +85,7 @@ drag_note() {
 }
 
 # --- a change there, then a drag here: both in the file.
-{ section 0 aaaa 200 300 "first, edited there" 8454143; section 1 bbbb 600 300 "second, edited there"; section 2 cccc 200 500 third; } | replace "$data"
+{ e2e_note_section 0 aaaa 200 300 "first, edited there" 8454143; e2e_note_section 1 bbbb 600 300 "second, edited there"; e2e_note_section 2 cccc 200 500 third; } | e2e_replace_file "$data"
 sleep 1
 drag_note 200 500 100 0
 expect_note 300 500
@@ -111,7 +94,7 @@ expect_stored aaaa text "first, edited there"
 note "a change there, then a drag here: both are in data.txt"
 
 # --- a drag here and a change there at once: nothing is lost.
-DURING_DRAG='{ section 0 aaaa 200 300 "first, edited there" 8454143; section 1 bbbb 600 300 "second, edited there again"; section 2 cccc 300 500 third; } | replace "$data"' \
+DURING_DRAG='{ e2e_note_section 0 aaaa 200 300 "first, edited there" 8454143; e2e_note_section 1 bbbb 600 300 "second, edited there again"; e2e_note_section 2 cccc 300 500 third; } | e2e_replace_file "$data"' \
   drag_note 200 300 0 100
 expect_note 200 400 "$first"
 expect_stored aaaa y 400
@@ -122,7 +105,7 @@ sleep 2
 note "a drag here and a change there at once: both are in data.txt"
 
 # --- the settings from outside: the lock, and a coarser grid.
-printf '[Settings]\r\nHusenSpace=5\r\nBorderWidth=5\r\nEnableGrid=1\r\nGridSize=50\r\nLock=1\r\n' | replace "$E2E_APP/wrenpad.ini"
+printf '[Settings]\r\nHusenSpace=5\r\nBorderWidth=5\r\nEnableGrid=1\r\nGridSize=50\r\nLock=1\r\n' | e2e_replace_file "$E2E_APP/wrenpad.ini"
 # Locked, a hovered note calls the lock button alone (the drags above have
 # shown every tool window once, so their ids are known).
 e2e_learn_outer_ids || fail "the tool windows were never shown"
@@ -140,14 +123,14 @@ note "settings changed from outside apply: the lock, the grid"
 # the new text (not cut at its old width), and data.txt keeps that size.
 long="CHANGED-on-laptop-while-this-one-was-asleep"
 w_before=$(stored_id_value aaaa w)
-tr -d '\r' <"$data" | sed "s/^text=first, edited there\$/text=$long/" | sed 's/$/\r/' | replace "$data"
+tr -d '\r' <"$data" | sed "s/^text=first, edited there\$/text=$long/" | sed 's/$/\r/' | e2e_replace_file "$data"
 wider() {
-  local w; w=$(note_at 200 400); [ -n "$w" ] || { echo "no note at 200,400"; return 0; }
+  local w; w=$(e2e_note_at 200 400); [ -n "$w" ] || { echo "no note at 200,400"; return 0; }
   set -- $(e2e_geometry "$w")
   [ "$3" -gt 178 ] && [ "$3" -gt "$w_before" ] || echo "the note is $3 wide, as before ($w_before)"
 }
 e2e_expect "the note fitted to its longer text" wider
-read -r _ _ fitted_w fitted_h <<<"$(e2e_geometry "$(note_at 200 400)")"
+read -r _ _ fitted_w fitted_h <<<"$(e2e_geometry "$(e2e_note_at 200 400)")"
 expect_stored aaaa text "$long"
 expect_stored aaaa w "$fitted_w"
 # Wholly shown: the right end of the text stands inside the note, with the
@@ -163,20 +146,19 @@ note "a text changed there in a note whose size it kept: the note is ${fitted_w}
 
 # --- a section after a gap in the numbering from there: one box names it and
 # the copy of the file that keeps it
-error_box() { local w; for w in $(e2e_windows Wrenpad); do set -- $(e2e_geometry "$w"); [ "$3" -gt 60 ] && echo "$w"; done; return 0; }
-box_up() { [ -n "$(error_box)" ]; }
-no_box() { [ -z "$(error_box)" ]; }
-{ tr -d '\r' <"$data" | sed 's/$/\r/'; section 7 gggg 100 100 "after the gap"; } | replace "$data"
+box_up() { [ -n "$(e2e_boxes)" ]; }
+no_box() { [ -z "$(e2e_boxes)" ]; }
+{ tr -d '\r' <"$data" | sed 's/$/\r/'; e2e_note_section 7 gggg 100 100 "after the gap"; } | e2e_replace_file "$data"
 e2e_wait_for "the box about the section after the gap" box_up
-set -- $(e2e_geometry "$(error_box | head -n1)")
+set -- $(e2e_geometry "$(e2e_boxes | head -n1)")
 xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
 sleep 0.3
 text=$(xclip -o -selection primary)
 kept=$(ls "$E2E_APP"/data.txt.unloaded-* 2>/dev/null | head -n1)
 [ -n "$kept" ] && grep -q "after the gap" "$kept" || fail "no data.txt.unloaded-* keeps the section: $(ls "$E2E_APP")"
 [[ $text == *"[7]"*"$data"*"$kept"* ]] || fail "the box says '$text' (the copy is $kept)"
-[ "$(box_count_now=$(error_box | grep -c .); echo "$box_count_now")" = 1 ] || fail "more than one box"
-xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+[ "$(e2e_box_count)" = 1 ] || fail "more than one box"
+xdotool windowactivate --sync "$(e2e_boxes | head -n1)" key Return 2>/dev/null || xdotool key Return
 e2e_wait_for "the box to close" no_box
 xdotool mousemove 900 700
 note "a section after a gap from there: one box names [7] and $(basename "$kept")"
@@ -204,12 +186,12 @@ launch=""
 E2E_WAIT_FOR_TRAY=0 E2E_LAUNCH="$launch" e2e_start_program
 e2e_wait_for "the error box naming the unreadable data file" box_up
 # Its first line, selected with a triple click and read back.
-set -- $(e2e_geometry "$(error_box | head -n1)")
+set -- $(e2e_geometry "$(e2e_boxes | head -n1)")
 xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
 sleep 0.3
 text=$(xclip -o -selection primary)
 [[ $text == *"$data"*"Permission denied"* ]] || fail "the error box says '$text'"
-xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+xdotool windowactivate --sync "$(e2e_boxes | head -n1)" key Return 2>/dev/null || xdotool key Return
 e2e_wait_for "the error box to close" no_box
 e2e_wait_for "the tray icon" e2e_tray_icon_present
 [ "$(note_count)" = 0 ] || fail "notes shown from a file that cannot be read"
@@ -224,17 +206,17 @@ note "an unreadable data.txt is reported, left as it is, and read once it can be
 # the first save leaves the section out.
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
-{ section 0 aaaa 200 300 first; section 1 bbbb 500 300 second; section 9 hhhh 300 600 "added by hand"; } >"$data"
+{ e2e_note_section 0 aaaa 200 300 first; e2e_note_section 1 bbbb 500 300 second; e2e_note_section 9 hhhh 300 600 "added by hand"; } >"$data"
 rm -f "$data.bak"
 E2E_WAIT_FOR_TRAY=0 e2e_start_program
 e2e_wait_for "the box about the section after the gap at start" box_up
-[ "$(error_box | grep -c .)" = 1 ] || fail "more than one box at start"
-set -- $(e2e_geometry "$(error_box | head -n1)")
+[ "$(e2e_box_count)" = 1 ] || fail "more than one box at start"
+set -- $(e2e_geometry "$(e2e_boxes | head -n1)")
 xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
 sleep 0.3
 text=$(xclip -o -selection primary)
 [[ $text == *"[9]"*"$data"*"$data.bak"* ]] || fail "the box at start says '$text'"
-xdotool windowactivate --sync "$(error_box | head -n1)" key Return 2>/dev/null || xdotool key Return
+xdotool windowactivate --sync "$(e2e_boxes | head -n1)" key Return 2>/dev/null || xdotool key Return
 e2e_wait_for "the box to close" no_box
 e2e_wait_for "the tray icon" e2e_tray_icon_present
 expect_count 2

@@ -9,27 +9,12 @@ e2e_require xmessage inotifywait
 
 e2e_start_display --no-strut
 
-section() { # section N ID X Y TEXT [COLOR]
-  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=%s\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\nid=%s\r\n' \
-    "$1" "$3" "$4" "${6:-16777215}" "$5" "$2"
-}
-# replace FILE: standard input replaces FILE whole, by a rename, as a sync service does.
-replace() { cat >"$1.sync-tmp"; mv -f "$1.sync-tmp" "$1"; }
-
-section 0 aaaa 200 300 first >"$E2E_TMP/data.txt"
-section 1 bbbb 500 300 second >>"$E2E_TMP/data.txt"
+e2e_note_section 0 aaaa 200 300 first >"$E2E_TMP/data.txt"
+e2e_note_section 1 bbbb 500 300 second >>"$E2E_TMP/data.txt"
 e2e_start_program "$E2E_TMP/data.txt"
 data="$E2E_APP/data.txt"
 
-note_at() { # the note window with its top-left corner at X Y, if any
-  local w
-  for w in $(e2e_windows FormHusen); do
-    set -- "$1" "$2" $(e2e_geometry "$w")
-    [ "$3" = "$1" ] && [ "$4" = "$2" ] && { echo "$w"; return 0; }
-  done
-  return 0
-}
-note_shown_at() { [ -n "$(note_at "$1" "$2")" ]; }
+note_shown_at() { [ -n "$(e2e_note_at "$1" "$2")" ]; }
 e2e_wait_for "the note at 200,300" note_shown_at 200 300
 e2e_wait_for "the note at 500,300" note_shown_at 500 300
 focus() { xdotool getwindowfocus 2>/dev/null || true; }
@@ -57,9 +42,9 @@ e2e_open_tray_menu
 menu=$(e2e_menu_window)
 focus_before=$(focus) active_before=$(active)
 
-{ section 0 aaaa 200 300 "first, changed there" 8454143; section 1 bbbb 500 300 second; section 2 cccc 200 450 "new from there"; } | replace "$data"
+{ e2e_note_section 0 aaaa 200 300 "first, changed there" 8454143; e2e_note_section 1 bbbb 500 300 second; e2e_note_section 2 cccc 200 450 "new from there"; } | e2e_replace_file "$data"
 e2e_wait_for "the new note's window" note_shown_at 200 450
-arrived=$(note_at 200 450)
+arrived=$(e2e_note_at 200 450)
 pixel_is() { [ "$(e2e_pixel 205 305)" = "$1" ] || echo "the changed note shows $(e2e_pixel 205 305), not $1"; }
 e2e_expect "the changed note recoloured" pixel_is "255 255 128"
 [ "$(e2e_menu_window)" = "$menu" ] || fail "the tray menu closed as the note came (now: '$(e2e_menu_window)')"
@@ -92,9 +77,9 @@ settings=$(settings_window)
 settings_focused() { [ "$(focus)" = "$settings" ]; }
 e2e_wait_for "the Settings dialog to have the focus" settings_focused
 active_before=$(active)
-{ section 0 aaaa 200 300 "first, changed there" 8454143; section 1 bbbb 500 300 second; section 2 cccc 200 450 "new from there"; section 3 dddd 60 140 "behind the dialog"; } | replace "$data"
+{ e2e_note_section 0 aaaa 200 300 "first, changed there" 8454143; e2e_note_section 1 bbbb 500 300 second; e2e_note_section 2 cccc 200 450 "new from there"; e2e_note_section 3 dddd 60 140 "behind the dialog"; } | e2e_replace_file "$data"
 e2e_wait_for "the note that came during Settings" note_shown_at 60 140
-arrived=$(note_at 60 140)
+arrived=$(e2e_note_at 60 140)
 settings_focused || fail "the focus moved from the Settings dialog to $(focus) as the note came"
 [ "$(active)" = "$active_before" ] || fail "the active window changed from $active_before to $(active) as the note came"
 problem=$(below "$arrived" "$settings")
@@ -105,12 +90,8 @@ e2e_wait_for "Escape to close the Settings dialog" no_settings
 note "a note arrived while Settings was open: the dialog kept the focus and stayed above the note"
 
 # --- the editor is open on a note, and the user types
-xdotool mousemove 589 316
-sleep 0.2
-xdotool click --repeat 2 --delay 80 1
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-e2e_wait_for "the editor" editor_open
-editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+e2e_open_editor 589 316
+editor=$E2E_EDITOR
 editor_focused() { [ "$(focus)" = "$editor" ]; }
 e2e_wait_for "the editor to have the focus" editor_focused
 # The program's read of the new file: the change has reached it.
@@ -119,7 +100,7 @@ watch_pid=$!
 E2E_PIDS+=($watch_pid)
 watching() { [ -n "$(find /proc/$watch_pid/fdinfo -type f -exec grep -l inotify {} + 2>/dev/null)" ]; }
 e2e_wait_for "the watch on the folder" watching
-{ section 0 aaaa 200 300 "first, changed there" 8454143; section 1 bbbb 500 300 second; section 2 cccc 200 450 "new from there"; section 3 dddd 60 140 "behind the dialog"; section 4 eeee 700 600 "while editing"; } | replace "$data"
+{ e2e_note_section 0 aaaa 200 300 "first, changed there" 8454143; e2e_note_section 1 bbbb 500 300 second; e2e_note_section 2 cccc 200 450 "new from there"; e2e_note_section 3 dddd 60 140 "behind the dialog"; e2e_note_section 4 eeee 700 600 "while editing"; } | e2e_replace_file "$data"
 read_by_program() { grep -qx data.txt "$E2E_TMP/reads"; }
 e2e_wait_for "the program to read the new data.txt" read_by_program
 kill "$watch_pid" 2>/dev/null || true
@@ -128,12 +109,11 @@ xdotool key ctrl+End
 xdotool type --delay 30 " typed on"
 # The editor's change and the other program's are merged once the editor
 # closes; a note shown before then stands below it.
-if [ -n "$(note_at 700 600)" ]; then
-  problem=$(below "$(note_at 700 600)" "$editor")
+if [ -n "$(e2e_note_at 700 600)" ]; then
+  problem=$(below "$(e2e_note_at 700 600)" "$editor")
   [ -z "$problem" ] || fail "the new note came up over the editor: $problem"
 fi
-set -- $(e2e_geometry "$editor")
-xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+e2e_editor_ok "$editor"
 e2e_wait_for "the editor to close" e2e_no_editor
 e2e_wait_for "the note that came during the edit" note_shown_at 700 600
 typed() { [ "$(stored_text bbbb)" = "second typed on" ] || echo "note bbbb stored as '$(stored_text bbbb)'"; }

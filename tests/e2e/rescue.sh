@@ -15,25 +15,12 @@ e2e_write_crlf "$E2E_TMP/data.txt" \
   "[0]" x=100 y=100 w=178 h=33 color=8454143 alpha=255 fontsize=8 fontname=Tahoma "text=kept<br>safe" aa=0 id=00000000000000a1 \
   "[1]" x=300 y=300 w=178 h=33 color=16777215 alpha=200 fontsize=9 fontname=Tahoma text=second aa=1 id=00000000000000b2
 count_notes() { [ "$(e2e_window_count FormHusen)" = "$1" ]; }
-no_sanitizer_report() {
-  ! grep -E -A30 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer' \
-    "$E2E_TMP/wrenpad.log" >&2 || fail "$1: a sanitizer reported an error (above)"
-}
 
-# A window of the program titled as the program and wider than the tray icon:
-# an error box, or the question at start.
-boxes() {
-  local w
-  for w in $(e2e_windows wrenpad); do
-    set -- $(e2e_geometry "$w")
-    [ "$3" -gt 60 ] && echo "$w"
-  done
-  return 0
-}
-a_box() { [ -n "$(boxes)" ]; }
-no_box() { [ -z "$(boxes)" ]; }
+# An error box, or the question at start.
+a_box() { [ -n "$(e2e_boxes)" ]; }
+no_box() { [ -z "$(e2e_boxes)" ]; }
 answer_box() { # KEY
-  local box; box=$(boxes | head -n1)
+  local box; box=$(e2e_boxes | head -n1)
   [ -z "$box" ] || xdotool windowactivate --sync "$box" key "$1" 2>/dev/null || true
 }
 
@@ -45,20 +32,14 @@ RESCUE="$XDG_STATE_HOME/wrenpad/$key.rescue"
 rescue_has() { [ -f "$RESCUE" ] && tr -d '\r' <"$RESCUE" | grep -qxF "text=$1"; }
 data_has() { [ -f "$E2E_APP/data.txt" ] && tr -d '\r' <"$E2E_APP/data.txt" | grep -qxF "text=$1"; }
 
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 # Opens the editor on the note at (300, 300) with a double-click, types at
 # the end of its text, and closes it with Ok: the change to save.
 type_into_second_note() {
-  xdotool mousemove 310 315
-  sleep 0.2
-  xdotool click --repeat 2 --delay 80 1
-  e2e_wait_for "the editor" editor_open
-  local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+  e2e_open_editor 310 315
   sleep 0.3
   xdotool key ctrl+End
   xdotool type --delay 30 "$1"
-  set -- $(e2e_geometry "$editor")
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+  e2e_editor_ok "$E2E_EDITOR"
   e2e_wait_for "the editor to close" e2e_no_editor
 }
 
@@ -122,7 +103,7 @@ for kind in folder read-only; do
         fail "$what: standard error does not say where the notes are: $(cat "$E2E_TMP/wrenpad.log")"
     fi
     [ $status != 0 ] || fail "$what: the program ended with status 0"
-    no_sanitizer_report "$what"
+    e2e_no_sanitizer_report "$what"
     for text in 'kept<br>safe' "$typed"; do
       rescue_has "$text" || fail "$what: the rescue file lacks text=$text: $(cat "$RESCUE")"
     done
@@ -152,7 +133,7 @@ for kind in folder read-only; do
     e2e_choose_menu_item 7
     status=0; e2e_wait_exit || status=$?
     [ $status = 0 ] || fail "$what: the start after ended with status $status"
-    no_sanitizer_report "$what, the next start"
+    e2e_no_sanitizer_report "$what, the next start"
   done
 done
 

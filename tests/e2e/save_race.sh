@@ -13,11 +13,7 @@ e2e_require inotifywait perl
 TRIES=${SAVE_RACE_TRIES:-50}
 e2e_start_display --no-strut
 
-section() { # section N ID X Y TEXT
-  printf '[%s]\r\nx=%s\r\ny=%s\r\nw=178\r\nh=33\r\ncolor=8454143\r\nalpha=255\r\nfontsize=8\r\nfontname=Tahoma\r\ntext=%s\r\naa=0\r\n' \
-    "$1" "$3" "$4" "$5"
-  [ -z "$2" ] || printf 'id=%s\r\n' "$2"
-}
+section() { e2e_note_section "$1" "$2" "$3" "$4" "$5" 8454143; } # section N ID X Y TEXT: light yellow
 texts() { tr -d '\r' <"$1" | sed -n 's/^text=//p'; }
 has_text() { texts "$1" | grep -qxF -- "$2"; }
 # A stamp of the file (inode, time, size), to see it change.
@@ -59,20 +55,7 @@ aim() {
 new_note() {
   e2e_start_again --new
   [ "$E2E_RC" = 0 ] || fail "--new ended with status $E2E_RC: $(cat "$E2E_TMP/again.log")"
-  editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-  e2e_wait_for "the editor" editor_open
-  local editor; editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
-  # Typed only once the editor has the keys, asked again when it did not take.
-  local try
-  for try in 1 2 3 4 5; do
-    xdotool windowactivate "$editor" 2>/dev/null || true
-    e2e_wait_quietly 3000 e2e_has_input_focus "$editor" && break
-  done
-  e2e_has_input_focus "$editor" || fail "the editor never got the keys; the focus is on $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')"
-  xdotool type --delay 10 "$1"
-  set -- $(e2e_geometry "$editor")
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
-  e2e_wait_for "the editor to close" e2e_no_editor
+  e2e_write_new_note --activate --delay 10 --name "the editor" "$1"
 }
 
 # settled MINE THEIRS COUNT: both texts in data.txt and COUNT notes on the
@@ -142,13 +125,7 @@ xdotool mouseup 1
 mv -f "$E2E_TMP/outside.txt" "$data"
 # Settled: data.txt stands still for 2 s (the program has merged the outside
 # file and stored what it holds), at most 15 s.
-deadline=$(($(e2e_now_ms) + 15000)) last="" since=$(e2e_now_ms)
-while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-  s=$(stamp "$data")
-  [ "$s" = "$last" ] || { last=$s; since=$(e2e_now_ms); }
-  [ $(($(e2e_now_ms) - since)) -lt 2000 ] || break
-  sleep 0.1
-done
+e2e_wait_stable 2000 15000 stamp "$data" >/dev/null || true
 e2e_start_again --quit
 e2e_wait_exit || fail "--quit ended the program with status $?"
 at() { tr -d '\r' <"$data" | awk -v t="$1" '/^\[/{x = y = ""} /^x=/{x = substr($0, 3)} /^y=/{y = substr($0, 3)} $0 == "text=" t {print x, y}'; }

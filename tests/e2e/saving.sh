@@ -76,17 +76,11 @@ note "a recolour is in data.txt two seconds later"
 # --- an edit through the editor
 restart
 note_geometry
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-xdotool mousemove $((NX + NW / 2)) $((NY + NH / 2))
-sleep 0.2
-xdotool click --repeat 2 --delay 80 1
-e2e_wait_for "the editor" editor_open
-editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+e2e_open_editor $((NX + NW / 2)) $((NY + NH / 2))
 sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 30 "kept after a kill"
-set -- $(e2e_geometry "$editor")
-xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
+e2e_editor_ok "$E2E_EDITOR"
 e2e_wait_for "the editor to close" e2e_no_editor
 sleep 2
 kill_hard
@@ -109,22 +103,12 @@ before=$(cat "$E2E_APP/data.txt")
 chmod a-w "$E2E_APP"
 trap 'status=$?; chmod u+w "$E2E_APP" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
 
-# The error box: a window of the program titled as the program, wider than the tray icon.
-error_boxes() {
-  local w
-  for w in $(e2e_windows wrenpad); do
-    set -- $(e2e_geometry "$w")
-    [ "$3" -gt 60 ] && echo "$w"
-  done
-  return 0
-}
-box_count() { error_boxes | grep -c . || true; }
-one_box() { [ "$(box_count)" = 1 ]; }
-no_box() { [ "$(box_count)" = 0 ]; }
+one_box() { [ "$(e2e_box_count)" = 1 ]; }
+no_box() { [ "$(e2e_box_count)" = 0 ]; }
 
 drag_note 50 0                     # the save fails
 e2e_wait_for "the error box of the failed save" one_box
-box=$(error_boxes)
+box=$(e2e_boxes)
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 e2e_wait_for "the error box to close" no_box
 [ "$(cat "$E2E_APP/data.txt")" = "$before" ] || fail "the failed save changed data.txt"

@@ -138,12 +138,8 @@ done
 shot above-tools.png
 e2e_keepalive_stop
 e2e_wait_for "the tool windows to go" e2e_no_outer
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
-xdotool mousemove 289 316
-sleep 0.2
-xdotool click --repeat 2 --delay 80 1
-e2e_wait_for "the editor" editor_open
-editor=$(e2e_windows 'Wrenpad Edit' | head -n1)
+e2e_open_editor 289 316
+editor=$E2E_EDITOR
 e2e_wait_for "the editor to be marked above" marked_above "$editor"
 editor_on_top() {
   e2e_snapshot

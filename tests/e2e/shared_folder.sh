@@ -80,28 +80,17 @@ term_a() {
   WRENPAD_PID=""
 }
 
-# The program's boxes: windows titled as the program (xdotool matches names
-# without regard to case), wider than the tray icon.
-boxes() {
-  local w
-  for w in $(e2e_windows wrenpad); do
-    set -- $(e2e_geometry "$w")
-    [ "$3" -gt 60 ] && echo "$w"
-  done
-  return 0
-}
-box_count() { boxes | grep -c . || true; }
-one_box() { [ "$(box_count)" = 1 ]; }
-no_box() { [ "$(box_count)" = 0 ]; }
+one_box() { [ "$(e2e_box_count)" = 1 ]; }
+no_box() { [ "$(e2e_box_count)" = 0 ]; }
 # The first line of the one box, selected with a triple click and read back.
 box_text() {
-  set -- $(e2e_geometry "$(boxes | head -n1)")
+  set -- $(e2e_geometry "$(e2e_boxes | head -n1)")
   xdotool mousemove $(($1 + 100)) $(($2 + 17)) click --repeat 3 --delay 80 1
   sleep 0.3
   xclip -o -selection primary 2>/dev/null || true
 }
 close_box() {
-  xdotool windowactivate --sync "$(boxes | head -n1)" key Return 2>/dev/null || xdotool key Return
+  xdotool windowactivate --sync "$(e2e_boxes | head -n1)" key Return 2>/dev/null || xdotool key Return
   e2e_wait_for "the box to close" no_box
 }
 notes_shown() { e2e_window_count FormHusen; }

@@ -119,27 +119,12 @@ note "a later start on each machine handed its request to that machine's copy an
 # --- each writes: a new note through the editor, saved a moment later
 # write_note MACHINE TEXT: --new on that machine, TEXT typed, OK.
 write_note() {
-  local machine=$1 text=$2 editor
+  local machine=$1 text=$2
   again "$machine" --new
   [ "$E2E_RC" = 0 ] || fail "--new on machine $machine ended with status $E2E_RC"
-  editor_open() { [ -n "$(as "$machine" e2e_windows 'Wrenpad Edit')" ]; }
-  e2e_wait_for "the editor on machine $machine" editor_open
-  editor=$(as "$machine" e2e_windows 'Wrenpad Edit' | head -n1)
-  # Typed only once the editor has the keys: two copies on one display, and
-  # the other copy's windows may hold the focus a moment longer than the
-  # activation takes to arrive. Asked again when it did not take.
-  local try
-  for try in 1 2 3 4 5; do
-    xdotool windowactivate "$editor" 2>/dev/null || true
-    e2e_wait_quietly 3000 e2e_has_input_focus "$editor" && break
-  done
-  e2e_has_input_focus "$editor" ||
-    fail "the editor on machine $machine never got the keys; the focus is on $(xdotool getwindowfocus getwindowname 2>&1 | tr '\n' ' ')"
-  xdotool type --delay 30 "$text"
-  set -- $(e2e_geometry "$editor")
-  xdotool mousemove $(($1 + 444)) $(($2 + 28)) click 1
-  no_editor() { [ -z "$(as "$machine" e2e_windows 'Wrenpad Edit')" ]; }
-  e2e_wait_for "the editor on machine $machine to close" no_editor
+  # Two copies on one display: the other copy's windows may hold the focus a
+  # moment longer than the activation takes to arrive.
+  as "$machine" e2e_write_new_note --activate --name "the editor on machine $machine" "$text"
 }
 write_note one "written on one"
 e2e_wait_for "machine one's note in data.txt" data_has "text=written on one"

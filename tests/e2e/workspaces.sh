@@ -17,21 +17,10 @@ e2e_write_crlf "$E2E_TMP/wrenpad.ini" "[Settings]" GridSize=10 Lock=0
 # The notes shown on the workspace in view (as the window manager leaves them:
 # mapped, or under mutter mapped and on this workspace).
 shown_notes() { [ "$(e2e_in_view $(e2e_windows FormHusen) | grep -c .)" = "$1" ]; }
-go_to() {
-  xdotool set_desktop "$1"
-  local i
-  for i in $(seq 100); do
-    [ "$(xprop -root _NET_CURRENT_DESKTOP | sed 's/.*= //')" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "workspace $1 did not come into view"
-}
-# _NET_WM_DESKTOP of a window, as a number (4294967295: all).
-workspace_of() { xprop -id "$1" _NET_WM_DESKTOP | sed 's/.*= //'; }
 notes_on() { # WORKSPACE: every note window the program has mapped is there
   local w bad=""
   for w in $(e2e_search --all --pid "$WRENPAD_PID" --name '^FormHusen$'); do
-    [ "$(workspace_of "$w")" = "$1" ] || bad="$bad $w:$(workspace_of "$w")"
+    [ "$(e2e_workspace_of "$w")" = "$1" ] || bad="$bad $w:$(e2e_workspace_of "$w")"
   done
   [ -z "$bad" ] || echo "notes elsewhere:$bad"
 }
@@ -43,15 +32,14 @@ tools_in_view() {
   local w bad=""
   for w in $E2E_OUTER_IDS; do
     xwininfo -id "$w" | grep -q 'Map State: IsViewable' && [ -n "$(e2e_in_view "$w")" ] ||
-      bad="$bad $(xprop -id "$w" WM_NAME | sed 's/.*= //'):$(workspace_of "$w")"
+      bad="$bad $(xprop -id "$w" WM_NAME | sed 's/.*= //'):$(e2e_workspace_of "$w")"
   done
   [ -z "$bad" ] || echo "tool windows not in view:$bad"
 }
-editor_open() { [ -n "$(e2e_windows 'Wrenpad Edit')" ]; }
 # Opens the editor on the note at 200,200 and closes it with Escape.
 edit_and_escape() {
   xdotool mousemove 250 210 sleep 0.2 click --repeat 2 --delay 80 1
-  e2e_wait_for "the editor on workspace $1" editor_open
+  e2e_wait_for "the editor on workspace $1" e2e_editor_open
   xdotool key Escape
   e2e_wait_for "the editor to close" e2e_no_editor
 }
@@ -65,7 +53,7 @@ e2e_hover_until_outer 250 210 450 210
 e2e_expect "the tools on the first workspace" tools_in_view
 e2e_keepalive_stop
 edit_and_escape 1
-go_to 1
+e2e_go_to_workspace 1
 e2e_wait_for "the notes on the second workspace" shown_notes 2
 note "on: _NET_WM_DESKTOP is 0xFFFFFFFF for both notes, and workspace 2 shows them"
 
@@ -80,7 +68,7 @@ note "workspace 2: the editor opens there"
 # A new note made there is shown there (and on every workspace), and so are
 # all three after HideAll and ShowAll.
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 xdotool type --delay 30 "three"
 xdotool key Tab Return   # the Ok button follows the text
 e2e_wait_for "the editor to close" e2e_no_editor
@@ -104,13 +92,13 @@ xdotool key Return
 e2e_wait_for "the Settings dialog to close" eval '! settings_open'
 e2e_expect "the notes on the second workspace only" notes_on 1
 shown_notes 3 || fail "workspace 2 lost its notes: $(e2e_in_view $(e2e_windows FormHusen) | grep -c .) shown"
-go_to 0
+e2e_go_to_workspace 0
 e2e_wait_for "no note on the first workspace" shown_notes 0
-go_to 2
+e2e_go_to_workspace 2
 e2e_wait_for "no note on the third workspace" shown_notes 0
 note "off: the notes moved to workspace 2 and no other workspace shows them"
 
-go_to 1
+e2e_go_to_workspace 1
 e2e_choose_menu_item 7
 e2e_wait_exit || fail "Exit ended the program with status $?"
 tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'AllWorkspaces=0' || fail "wrenpad.ini lacks AllWorkspaces=0: $(cat "$E2E_APP/wrenpad.ini")"
@@ -118,32 +106,32 @@ tr -d '\r' <"$E2E_APP/wrenpad.ini" | grep -qx 'GridSize=10' || fail "wrenpad.ini
 
 # --- started with it off, on the third workspace: the notes come up there
 # (the one in view, not the first)
-go_to 2
+e2e_go_to_workspace 2
 e2e_start_program
 e2e_wait_for "the stored notes" shown_notes 3
 e2e_expect "the notes on the third workspace" notes_on 2
-go_to 1
+e2e_go_to_workspace 1
 e2e_wait_for "no note on the second workspace" shown_notes 0
 # A new note made there stays there.
 e2e_choose_menu_item 2
-e2e_wait_for "the editor on the new note" editor_open
+e2e_wait_for "the editor on the new note" e2e_editor_open
 xdotool type --delay 30 "on two"
 xdotool key Tab Return   # the Ok button follows the text
 e2e_wait_for "the editor to close" e2e_no_editor
 e2e_wait_for "the new note on the second workspace" shown_notes 1
 new=$(e2e_in_view $(e2e_windows FormHusen))
-[ "$(workspace_of "$new")" = 1 ] || fail "the new note is on workspace $(workspace_of "$new")"
+[ "$(e2e_workspace_of "$new")" = 1 ] || fail "the new note is on workspace $(e2e_workspace_of "$new")"
 # HideAll and ShowAll from the third workspace: each note comes back where it was.
-go_to 2
+e2e_go_to_workspace 2
 e2e_wait_for "the three notes on the third workspace" shown_notes 3
 e2e_choose_menu_item 5
 e2e_wait_for "HideAll" shown_notes 0
 e2e_choose_menu_item 4
 e2e_wait_for "ShowAll" shown_notes 3
-[ "$(workspace_of "$new")" = 1 ] || fail "after ShowAll the new note is on workspace $(workspace_of "$new")"
-go_to 1
+[ "$(e2e_workspace_of "$new")" = 1 ] || fail "after ShowAll the new note is on workspace $(e2e_workspace_of "$new")"
+e2e_go_to_workspace 1
 e2e_wait_for "the new note still on the second workspace" shown_notes 1
-go_to 0
+e2e_go_to_workspace 0
 e2e_wait_for "no note on the first workspace" shown_notes 0
 note "started off: notes on the workspace in view; a new one stays on its own, also through HideAll and ShowAll"
 

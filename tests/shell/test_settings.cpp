@@ -430,102 +430,93 @@ private slots:
         QCOMPARE(box->accessibleName(), read);
     }
 
-    // "Show notes on every workspace": on without the key in the file; the
-    // box shows the switch, OK applies it to every note at once and it is
-    // saved under its own key, the other keys unchanged.
-    void workspaceSwitch_data() {
+    // The two switches that apply to every note at once, each named by its
+    // key in wrenpad.ini: "Show notes on every workspace" (AllWorkspaces, on
+    // without the key in the file) and "Keep notes above other windows"
+    // (AlwaysOnTop, off without it). The box shows the switch; OK applies it
+    // to every note at once (and to the notes made later), Cancel to none;
+    // it is saved under its own key, the other keys unchanged. Above: the
+    // dialogs go above with the notes, and a note is marked without being
+    // made anew.
+    void everyNoteSwitch_data() {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("after");
         const QByteArray without("[Settings]\r\nHusenSpace=7\r\nLock=1\r\n");
-        const QByteArray off = without + "AllWorkspaces=0\r\n";
-        QTest::newRow("no key: on; untick, OK") << without << true << false << int(mrOk) << false;
-        QTest::newRow("no key: on; untick, Cancel")
-            << without << true << false << int(mrCancel) << true;
-        QTest::newRow("off; tick, OK") << off << false << true << int(mrOk) << true;
-        QTest::newRow("off; OK as it is") << off << false << false << int(mrOk) << false;
+        const QByteArray workspacesOff = without + "AllWorkspaces=0\r\n";
+        const QByteArray aboveOn = without + "AlwaysOnTop=1\r\n";
+        QTest::newRow("workspaces, no key: on; untick, OK")
+            << "AllWorkspaces" << without << true << false << int(mrOk) << false;
+        QTest::newRow("workspaces, no key: on; untick, Cancel")
+            << "AllWorkspaces" << without << true << false << int(mrCancel) << true;
+        QTest::newRow("workspaces off; tick, OK")
+            << "AllWorkspaces" << workspacesOff << false << true << int(mrOk) << true;
+        QTest::newRow("workspaces off; OK as it is")
+            << "AllWorkspaces" << workspacesOff << false << false << int(mrOk) << false;
+        QTest::newRow("above, no key: off; tick, OK")
+            << "AlwaysOnTop" << without << false << true << int(mrOk) << true;
+        QTest::newRow("above, no key: off; tick, Cancel")
+            << "AlwaysOnTop" << without << false << true << int(mrCancel) << false;
+        QTest::newRow("above on; untick, OK")
+            << "AlwaysOnTop" << aboveOn << true << false << int(mrOk) << false;
+        QTest::newRow("above on; OK as it is")
+            << "AlwaysOnTop" << aboveOn << true << true << int(mrOk) << true;
     }
-    void workspaceSwitch() {
+    void everyNoteSwitch() {
+        QFETCH(QString, key);
         QFETCH(QByteArray, stored);
         QFETCH(bool, shown);
         QFETCH(bool, ticked);
         QFETCH(int, answer);
         QFETCH(bool, after);
+        const bool above = key == "AlwaysOnTop";
         program.reset();
         program = std::make_unique<ProgramFixture>(
             QList<QPair<QString, QByteArray>>{{"wrenpad.ini", stored}});
+        // The switch as the program holds it, its box, and what a note shows of
+        // it: above or not, or its workspaces (every one when on, its own when
+        // off: nothing else).
+        const auto setting = [&] {
+            return above ? HusenList->AlwaysOnTop : HusenList->AllWorkspaces;
+        };
+        const auto box = [&] {
+            return above ? FormMain->chkAlwaysOnTop : FormMain->chkAllWorkspaces;
+        };
+        const auto noteShows = [&](TFormHusen* form) {
+            return above ? int(KeepAbove::IsAbove(form)) : int(form->Workspaces());
+        };
+        const auto expected = [&](bool on) {
+            return above ? int(on) : int(on ? TWorkspaces::Every : TWorkspaces::Own);
+        };
         TFormHusen* note = NoteAt({100, 100});
-        const auto expected = [](bool all) { return all ? TWorkspaces::Every : TWorkspaces::Own; };
-        QCOMPARE(HusenList->AllWorkspaces, shown);
-        QCOMPARE(note->Workspaces(), expected(shown));
-        bool boxShown = !shown;
-        OpenSettings([&] {
-            boxShown = FormMain->chkAllWorkspaces->Checked();
-            FormMain->chkAllWorkspaces->SetChecked(ticked);
-            FormMain->SetModalResult(answer);
-        });
-        QCOMPARE(boxShown, shown);
-        QCOMPARE(HusenList->AllWorkspaces, after);
-        QCOMPARE(note->Workspaces(), expected(after));
-        QCOMPARE(NoteAt({200, 200})->Workspaces(), expected(after));
-
-        program->Exit();
-        const QByteArray saved = program->Read("wrenpad.ini");
-        QVERIFY2(saved.contains(after ? "AllWorkspaces=1" : "AllWorkspaces=0"), saved.constData());
-        QVERIFY2(saved.contains("HusenSpace=7") && saved.contains("Lock=1"), saved.constData());
-    }
-
-    // "Keep notes above other windows": off without the key in the file; the
-    // box shows the switch, OK marks every note (and the notes made later)
-    // above at once, and the dialogs with them; it is saved under its own
-    // key, the other keys unchanged.
-    void aboveSwitch_data() {
-        QTest::addColumn<QByteArray>("stored");
-        QTest::addColumn<bool>("shown");
-        QTest::addColumn<bool>("ticked");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("after");
-        const QByteArray without("[Settings]\r\nHusenSpace=7\r\nLock=1\r\n");
-        const QByteArray on = without + "AlwaysOnTop=1\r\n";
-        QTest::newRow("no key: off; tick, OK") << without << false << true << int(mrOk) << true;
-        QTest::newRow("no key: off; tick, Cancel")
-            << without << false << true << int(mrCancel) << false;
-        QTest::newRow("on; untick, OK") << on << true << false << int(mrOk) << false;
-        QTest::newRow("on; OK as it is") << on << true << true << int(mrOk) << true;
-    }
-    void aboveSwitch() {
-        QFETCH(QByteArray, stored);
-        QFETCH(bool, shown);
-        QFETCH(bool, ticked);
-        QFETCH(int, answer);
-        QFETCH(bool, after);
-        program.reset();
-        program = std::make_unique<ProgramFixture>(
-            QList<QPair<QString, QByteArray>>{{"wrenpad.ini", stored}});
-        TFormHusen* note = NoteAt({100, 100});
-        QCOMPARE(HusenList->AlwaysOnTop, shown);
-        QCOMPARE(KeepAbove::IsAbove(note), shown);
+        QCOMPARE(setting(), shown);
+        QCOMPARE(noteShows(note), expected(shown));
         bool boxShown = !shown, dialogAbove = !shown;
         OpenSettings([&] {
-            boxShown = FormMain->chkAlwaysOnTop->Checked();
+            boxShown = box()->Checked();
             dialogAbove = KeepAbove::IsAbove(FormMain);
-            FormMain->chkAlwaysOnTop->SetChecked(ticked);
+            box()->SetChecked(ticked);
             FormMain->SetModalResult(answer);
         });
         QCOMPARE(boxShown, shown);
-        QCOMPARE(dialogAbove, shown);
-        QCOMPARE(HusenList->AlwaysOnTop, after);
-        QCOMPARE(KeepAbove::IsAbove(note), after);
-        QCOMPARE(KeepAbove::IsAbove(NoteAt({200, 200})), after);
-        QCOMPARE(KeepAbove::DialogsAbove(), after);
-        // Marked without being made anew: the note is still on view.
-        QVERIFY(note->isVisible());
+        if (above)
+            QCOMPARE(dialogAbove, shown);
+        QCOMPARE(setting(), after);
+        QCOMPARE(noteShows(note), expected(after));
+        QCOMPARE(noteShows(NoteAt({200, 200})), expected(after));
+        if (above) {
+            QCOMPARE(KeepAbove::DialogsAbove(), after);
+            // Marked without being made anew: the note is still on view.
+            QVERIFY(note->isVisible());
+        }
 
         program->Exit();
         const QByteArray saved = program->Read("wrenpad.ini");
-        QVERIFY2(saved.contains(after ? "AlwaysOnTop=1" : "AlwaysOnTop=0"), saved.constData());
+        const QByteArray line = (key + (after ? "=1" : "=0")).toUtf8();
+        QVERIFY2(saved.contains(line), saved.constData());
         QVERIFY2(saved.contains("HusenSpace=7") && saved.contains("Lock=1"), saved.constData());
     }
 };
