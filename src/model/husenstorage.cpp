@@ -182,7 +182,7 @@ void THusenList::TakeNotesFile(const std::shared_ptr<const TNotesFile>& file) {
         Backup = std::make_shared<TDataBackup>(
             CopyName(fileName, QStringLiteral("damaged"), QDateTime::currentDateTime()),
             disk.bytes);
-    else if (!file->Stored.NotLoaded.isEmpty())
+    else if (!file->Stored->NotLoaded.isEmpty())
         Backup = std::make_shared<TDataBackup>(fileName + QStringLiteral(".bak"), disk.bytes);
     loadReport_ = std::make_unique<TLoadReport>(TLoadReport{file, {}});
 }
@@ -200,7 +200,7 @@ void THusenList::ReportLoad(const TLoadReport& report) {
     // The notes that could not be shown are saved again as they are stored:
     // for them the copy is a precaution only, made when there is no older
     // copy, which may hold the sections that an earlier run could not load.
-    const QStringList& notLoaded = report.File->Stored.NotLoaded;
+    const QStringList& notLoaded = report.File->Stored->NotLoaded;
     const QString backupName = fileName + QStringLiteral(".bak");
     // A file that is not a notes file (written over by another program, a
     // disk fault) is loaded all the same, for what can be read of it; the

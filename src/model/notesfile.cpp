@@ -34,7 +34,7 @@ std::shared_ptr<const TNotesFile> ReadNotesFile(const QString& fileName,
     if (cancelled())
         return nullptr;
     file->Damage = DataFileDamage(file->Disk.bytes, *ini);
-    file->Stored = ReadNoteRecords(*ini, cancel);
+    auto stored = std::make_shared<TStoredNotes>(ReadNoteRecords(*ini, cancel));
     step("read the notes");
     if (cancelled())
         return nullptr;
@@ -42,12 +42,12 @@ std::shared_ptr<const TNotesFile> ReadNotesFile(const QString& fileName,
         *parse = std::move(ini);
     // A section copied by hand keeps its text, under an id of its own; so
     // does a note of an older file without ids.
-    for (TNoteRecord& note : file->Stored.Notes)
+    for (TNoteRecord& note : stored->Notes)
         if (note.Id.isEmpty())
             note.Id = NewNoteId();
     file->Base = TDataFileBase{TDataFileBase::State::Read, file->Disk.bytes,
-                               WithoutRevisions(file->Stored.Notes), file->Disk.stamp,
-                               std::shared_ptr<const TStoredNotes>(file, &file->Stored)};
+                               WithoutRevisions(stored->Notes), file->Disk.stamp, stored};
+    file->Stored = std::move(stored);
     step("based");
     return file;
 }

@@ -16,7 +16,9 @@ struct TNotesFile {
     FileRead Disk; // the outcome; the bytes when read
     // The notes of a file that was read, with their revisions; a note
     // without an id (or with an id a note before it used) has a new one.
-    TStoredNotes Stored;
+    // Never null. Shared with Base (which must not hold the file itself:
+    // the file holds Base).
+    std::shared_ptr<const TStoredNotes> Stored = std::make_shared<const TStoredNotes>();
     // Why the bytes cannot be a notes file (DataFileDamage); empty when they can.
     QString Damage;
     // The base of the saves' first merge: the file as read, its notes as the

@@ -112,7 +112,7 @@ private slots:
         file.close();
         const auto read = ReadNotesFile(path);
         QVERIFY(read);
-        QCOMPARE(read->Stored.Notes.size(), size_t(60));
+        QCOMPARE(read->Stored->Notes.size(), size_t(60));
         const Notes asRead = read->Base.Notes;
         HusenList->TakeNotesFile(read);
         if (bottomFirst)
