@@ -41,9 +41,7 @@ constexpr int FirstSliceMs = 150;
 // holding up the rest.
 constexpr int MapPollMs = 4;
 constexpr int MapWaitMs = 500;
-} // namespace
 
-namespace {
 // WRENPAD_LOAD_TIMES set: the steps of the start, for the benchmarks.
 QElapsedTimer& SinceStart() {
     static QElapsedTimer clock;
@@ -57,12 +55,6 @@ void TraceStart(const char* what, qint64 ms) {
         std::fprintf(stderr, "wrenpad: load: %s %lld ms (%lld ms since the load began)\n", what, ms,
                      SinceStart().elapsed());
 }
-
-namespace {
-void Trace(const char* what, qint64 ms) {
-    TraceStart(what, ms);
-}
-} // namespace
 
 void TFormMain::StartLoading() {
     SinceStart().start();
@@ -109,7 +101,7 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
     // letting go of the parse.
     HusenList->TakeNotesFile(file);
     notesRead_ = true;
-    Trace("taken", clock.restart());
+    TraceStart("taken", clock.restart());
     // A change made before the file was read is saved now, with every note of it.
     if (changedBeforeRead_)
         AutoSave->Changed();
@@ -121,9 +113,9 @@ void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
     // Once the program runs (its tray icon there): the notes that an earlier
     // run could not save.
     Application->Post(this, [this] { OfferRescue(); });
-    Trace("watching", clock.restart());
+    TraceStart("watching", clock.restart());
     MakeNotesSlice();
-    Trace("first slice", clock.restart());
+    TraceStart("first slice", clock.restart());
 }
 
 bool TFormMain::WindowManagerCaughtUp() const {
@@ -154,8 +146,9 @@ void TFormMain::MakeNotesSlice() {
     }
     // The first slice shows a file of ordinary size whole, in one batch
     // (mapped bottom first, nothing restacked); a larger file goes on in
-    // short slices, each restacking its notes below the ones shown.
-    const bool first = HusenList->Count() == 0;
+    // short slices. The first is the first of the file's notes, whatever
+    // was made here meanwhile.
+    const bool first = HusenList->LastMadeForm() == nullptr;
     const bool whole = first && HusenList->NotesLeftToMake() <= ShownAtOnce;
     // With no other window to stay below, a larger file is shown from its
     // lowest note up: nothing restacked, nothing shown exposed again.
@@ -174,7 +167,7 @@ void TFormMain::MakeNotesSlice() {
 }
 
 void TFormMain::NotesAllMade() {
-    Trace("all made", 0);
+    TraceStart("all made", 0);
     loader_.reset();
     HideLoadedNotes = false;
     HusenList->BringShownNotesOnScreen();
