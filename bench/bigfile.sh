@@ -56,32 +56,9 @@ case $kind in
 esac
 [ "$term_at" = all ] && term=(-w 1200000) || term=(-t "$term_at")
 
-wm_running() { local p; p=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $p == *"window id #"* ]]; }
-tray_running() { local t; t=$(xwininfo -root -tree 2>/dev/null) && [[ $t == *'"panel"'* ]]; }
-start_display() {
-  local fd="$work/display.fd" i
-  rm -f "$fd"
-  exec 3>"$fd"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  pids=($!)
-  exec 3>&-
-  for i in $(seq 200); do [ -s "$fd" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$fd")" QT_ENABLE_HIGHDPI_SCALING=0
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  for i in $(seq 800); do wm_running && break; sleep 0.05; done
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --SetPartialStrut true --expand true --transparent false --tint 0x808080 >/dev/null 2>&1 &
-  pids+=($!)
-  for i in $(seq 800); do tray_running && break; sleep 0.05; done
-  wm_running && tray_running
-}
-stop_display() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  pids=()
-}
+# The X server with openbox and trayer (display.sh).
+bench_name=bigfile
+. "$bench/display.sh"
 
 echo "== a start with $([ "$kind" = notes ] && echo "$count notes" || echo "one note of 200 MB"):" \
   "wrenpad against the Xlib floor (load: $(cut -d' ' -f1-3 /proc/loadavg))"
