@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 int NextHusenId = 0;
 THusenList* HusenList = nullptr;
@@ -28,9 +29,11 @@ THusen::THusen() : NoteId(NewNoteId()) {
     // Dragged by the user, the note is where the user put it, and it changed.
     Form->OnDragged = [this] {
         awayFrom_.reset();
+        settling_ = false;
         MarkChanged();
     };
     Form->OnStateChange = [this] { RecordChanged(); };
+    Form->OnMoved = [this] { WindowMoved(); };
 }
 
 THusen::~THusen() {
@@ -45,6 +48,7 @@ void THusen::Edit(bool justMade) {
 void THusen::ShowNote() {
     if (Deleted)
         return;
+    HoldPlaceWhileMapped();
     Form->Render();
     Form->Show();
 }
@@ -52,8 +56,38 @@ void THusen::ShowNote() {
 void THusen::ShowNoteInBackground() {
     if (Deleted)
         return;
+    HoldPlaceWhileMapped();
     Form->Render();
     Form->ShowInBackground();
+}
+
+void THusen::HoldPlaceWhileMapped() {
+    if (Form->Visible())
+        return;
+    // The first showing comes with no such report: a window manager's own
+    // placement of a new window (below a panel, say) is the note's place.
+    if (std::exchange(shownOnce_, true)) {
+        if (!awayFrom_) {
+            awayFrom_ = Place();
+            RecordChanged();
+        }
+        settling_ = true;
+        reportedElsewhere_ = false;
+    }
+}
+
+void THusen::WindowMoved() {
+    // Back where it stands for the saves: a later move that no rescue made
+    // (the window manager's own way of dragging) is the user's again.
+    if (!settling_ || !awayFrom_)
+        return;
+    if (*awayFrom_ != Place()) {
+        reportedElsewhere_ = true;
+    } else if (reportedElsewhere_) {
+        settling_ = false;
+        awayFrom_.reset();
+        RecordChanged();
+    }
 }
 
 void THusen::MarkChanged() {
@@ -93,7 +127,9 @@ bool THusen::ShowFor(QPoint stored, QPoint shown) {
 
 bool THusen::ShowAt(QPoint stored, QPoint target) {
     const std::optional<QPoint> wasAway = awayFrom_;
-    if (target == stored)
+    // While a window shown again settles, its place stays held even where it
+    // is to stand at it.
+    if (target == stored && !settling_)
         awayFrom_.reset();
     else
         awayFrom_ = stored;

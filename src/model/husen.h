@@ -118,6 +118,22 @@ private:
     bool ShowFor(QPoint stored, QPoint shown);
     // The stored place while the window stands (or may be moved) away from it.
     std::optional<QPoint> awayFrom_;
+    // A window that was on view once and is shown again (ShowAll, Undelete, a
+    // note that another computer's change brings back) is taken in by the
+    // window manager anew, and the window system reports it at the corner of
+    // the screen for a moment before it stands where it was put (openbox: a
+    // move to 0, 0 and back, within a few milliseconds). A record taken then
+    // (a save right after a merged state is shown) would keep that corner:
+    // the stored place is held (awayFrom_) until the window is back at it, or
+    // the user drags the note. A move reported before the corner (one of the
+    // program's own, told once the window is shown) is not that return.
+    bool shownOnce_ = false;
+    bool settling_ = false;
+    bool reportedElsewhere_ = false;
+    // Holds the stored place while a window shown once before is shown again.
+    void HoldPlaceWhileMapped();
+    // A move that the window system reported: the end of a hold while shown again.
+    void WindowMoved();
     TNoteRecord BuildRecord() const;
     // Whether the record kept holds the note's own keys as they are now.
     bool RecordHoldsOwnKeys() const;

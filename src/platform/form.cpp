@@ -427,11 +427,15 @@ bool TForm::event(QEvent* event) {
     // Whoever moved or resized the window (a call of Qt's, the window
     // manager): its place and size are not what they were.
     // (Qt tells a window of its place again and again; only a change counts.)
-    if ((event->type() == QEvent::Move &&
-         static_cast<QMoveEvent*>(event)->pos() != static_cast<QMoveEvent*>(event)->oldPos()) ||
+    const bool moved =
+        event->type() == QEvent::Move &&
+        static_cast<QMoveEvent*>(event)->pos() != static_cast<QMoveEvent*>(event)->oldPos();
+    if (moved ||
         (event->type() == QEvent::Resize &&
          static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
         TouchState();
+    if (moved && OnMoved)
+        OnMoved();
     // Sent before the window is mapped: it is mapped with its shape. A window
     // manager or compositor that takes a window's shape when it maps it (and
     // misses a change right after) would otherwise show the see-through colour

@@ -97,6 +97,10 @@ public:
     // the program or the window manager), colour, font or translucency. Those
     // who keep a copy of it (a note's record for the saves) take it anew.
     std::function<void()> OnStateChange;
+    // Told after OnStateChange when the window system says that the window
+    // now stands elsewhere (a move of the program's own, of the window
+    // manager, of the user through it).
+    std::function<void()> OnMoved;
     void TouchState() {
         if (OnStateChange)
             OnStateChange();

@@ -189,6 +189,47 @@ private slots:
         QCOMPARE(note->Record().Top, given.y());
     }
 
+    // A window on view before and shown again is taken in anew by the window
+    // manager, which reports it at the corner of the screen for a moment
+    // (openbox: at 0, 0 and back within milliseconds). A save taken then (the
+    // one that follows a note brought back by another computer's change) keeps
+    // the note's own place; once back there, a move of the window manager's
+    // is the user's again.
+    void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn_data() {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("hidden by HideAll, back by ShowAll") << "hidden";
+        QTest::newRow("deleted, back by Undelete") << "deleted";
+        QTest::newRow("deleted, back by a change from outside") << "outside";
+    }
+    void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn() {
+        QFETCH(QString, away);
+        Start({Wide}, Section(0, 50, 570) + Section(1, 300, 300));
+        THusen* note = HusenList->GetNote(0);
+        if (away == "hidden") {
+            FormMain->ActionHideAll->Execute();
+            FormMain->ActionShowAll->Execute();
+        } else if (away == "deleted") {
+            HusenList->DeleteById(note->Form->Id);
+            FormMain->ActionUndo->Execute();
+        } else {
+            // As THusenList::DrawMerged shows a note that came back.
+            note->Form->Hide();
+            note->ShowNoteInBackground();
+            note->BringOnScreen();
+        }
+        QVERIFY(note->Form->Visible());
+        note->Form->move(0, 0); // the window manager taking the window in
+        QCOMPARE(Stored(0), QPoint(50, 570));
+        QCOMPARE(QPoint(note->Record().Left, note->Record().Top), QPoint(50, 570));
+        note->Form->move(50, 570);
+        QCOMPARE(Stored(0), QPoint(50, 570));
+        QVERIFY(!note->Rescued());
+        note->Form->move(700, 500);
+        QCOMPARE(Stored(0), QPoint(700, 500));
+        program->Exit();
+        QCOMPARE(OnDisk(0), QPoint(700, 500));
+    }
+
     // Notes away while the screens changed come back within reach.
     void hiddenAndDeletedNotesWhenTheyComeBack_data() {
         QTest::addColumn<QString>("away");
