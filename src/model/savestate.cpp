@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringEncoder>
+#include <type_traits>
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -83,7 +85,7 @@ QString NewNoteId() {
 
 namespace {
 // The keys and values of a note's section, in the order WriteNoteRecord
-// writes them.
+// writes them: each value a QString, the text a QStringList of its lines.
 template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit visit) {
     visit(QStringLiteral("x"), QString::number(note.Left));
     visit(QStringLiteral("y"), QString::number(note.Top));
@@ -93,7 +95,8 @@ template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit vis
     visit(QStringLiteral("alpha"), QString::number(note.Alpha));
     visit(QStringLiteral("fontsize"), QString::number(note.FontSize));
     visit(QStringLiteral("fontname"), note.FontName);
-    visit(QStringLiteral("text"), EncodeLines(note.Lines));
+    // As its lines: the file's writers join them ("<br>") each its own way.
+    visit(QStringLiteral("text"), note.Lines);
     visit(QStringLiteral("aa"), note.AntiAlias ? QStringLiteral("1") : QStringLiteral("0"));
     if (note.ChangedAt > 0)
         visit(QStringLiteral("changed"), ChangeTimeText(note.ChangedAt));
@@ -113,15 +116,76 @@ template <typename Visit> void ForEachNoteKey(const TNoteRecord& note, Visit vis
 // the exit writes one. None when a section would not come out as plain
 // "key=value" lines (a key given twice, or one that is blank): the document
 // then settles that.
+// What EncodeIniValue(SingleLine(EncodeLines(lines))) gives, in UTF-8, put
+// together line by line: a note of hundreds of megabytes is never joined into
+// one string twice the size of its text.
+void AppendEncodedLines(QByteArray& out, const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    const QStringView br(u"<br>");
+    auto singleLine = [](QChar c) { return c == u'\r' || c == u'\n' ? QChar(u' ') : c; };
+    qsizetype size = br.size() * (lines.size() - 1);
+    for (const QString& line : lines)
+        size += line.size();
+    if (size == 0)
+        return;
+    const QString& first = lines.front();
+    const QString& last = lines.back();
+    const QChar front = singleLine(first.isEmpty() ? br.front() : first.front());
+    const QChar back = singleLine(last.isEmpty() ? br.back() : last.back());
+    const bool quoted = IniValueNeedsQuotes(size, front, back);
+    // Each line encoded in place, as toUtf8() would encode it alone: the
+    // line breaks between them are ASCII, so the whole text comes out the
+    // same.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    auto append = [&](QStringView piece) {
+        const qsizetype at = out.size();
+        const qsizetype room = utf8.requiredSpace(piece.size());
+        if (out.capacity() < at + room)
+            out.reserve(std::max(out.capacity() * 2, at + room));
+        out.resize(at + room);
+        char* end = utf8.appendToBuffer(out.data() + at, piece);
+        out.resize(end - out.constData());
+        // An unpaired surrogate: written as the rest of the file writes it.
+        if (utf8.hasError()) {
+            out.resize(at);
+            out += piece.toUtf8();
+            utf8.resetState();
+        }
+    };
+    if (quoted)
+        out += '"';
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (n > 0)
+            out += "<br>";
+        const QString& line = lines[n];
+        if (line.contains(u'\r') || line.contains(u'\n'))
+            append(SingleLine(line));
+        else
+            append(line);
+    }
+    if (quoted)
+        out += '"';
+}
+
 std::optional<QByteArray> PlainDataFileText(const std::vector<TNoteRecord>& notes,
                                             const std::optional<TRevision>& seen) {
     // Into UTF-8 piece by piece: a note of hundreds of megabytes is not held
     // a second time as the whole file's text.
     const QByteArrayView lineEnd("\r\n");
     QByteArray text;
+    // Room for all of it at once (as much again where a text is not ASCII):
+    // a file of hundreds of megabytes grown step by step is copied each time.
+    qsizetype estimate = 0;
+    for (const TNoteRecord& note : notes) {
+        estimate += 256 + note.FontName.size();
+        for (const QString& line : note.Lines)
+            estimate += line.size() + 4;
+    }
+    text.reserve(estimate);
     std::vector<QString> keys;
     bool plain = true;
-    auto line = [&](const QString& key, const QString& value) {
+    auto line = [&](const QString& key, const auto& value) {
         const QString name = TrimIniBlanks(SingleLine(key)).toString();
         const QString lower = name.toLower();
         if (name.isEmpty() || std::find(keys.begin(), keys.end(), lower) != keys.end()) {
@@ -131,7 +195,10 @@ std::optional<QByteArray> PlainDataFileText(const std::vector<TNoteRecord>& note
         keys.push_back(lower);
         text += name.toUtf8();
         text += '=';
-        text += EncodeIniValue(SingleLine(value)).toUtf8();
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QStringList>)
+            AppendEncodedLines(text, value);
+        else
+            text += EncodeIniValue(SingleLine(value)).toUtf8();
         text += lineEnd;
     };
     for (size_t n = 0; n < notes.size() && plain; ++n) {
@@ -155,8 +222,11 @@ std::optional<QByteArray> PlainDataFileText(const std::vector<TNoteRecord>& note
 } // namespace
 
 void WriteNoteRecord(TIniFile& ini, const QString& section, const TNoteRecord& note) {
-    ForEachNoteKey(note, [&](const QString& key, const QString& value) {
-        ini.WriteString(section, key, value);
+    ForEachNoteKey(note, [&](const QString& key, const auto& value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QStringList>)
+            ini.WriteString(section, key, EncodeLines(value));
+        else
+            ini.WriteString(section, key, value);
     });
 }
 

@@ -85,6 +85,30 @@ private slots:
         styled.FontStyle = FontStyleBold | FontStyleItalic;
         styled.Extra = {{QStringLiteral("later"), QStringLiteral("kept")}};
         QTest::newRow("a styled font") << Notes{styled, plain} << std::optional<TRevision>{};
+        // The text is put together line by line: the quotes, blanks and
+        // breaks at its ends as the document would see the joined value.
+        const QList<std::pair<const char*, QStringList>> texts{
+            {"text of no lines", {}},
+            {"text of one empty line", {""}},
+            {"text of two empty lines", {"", ""}},
+            {"text in quotes", {"\"quoted\""}},
+            {"quotes across lines", {"\"first", "last\""}},
+            {"a quote at one end only", {"\"first", "last"}},
+            {"one quote alone", {"\""}},
+            {"blanks at the ends", {"\tfirst", "", "last "}},
+            {"breaks inside lines", {"a\rb", "c\nd", "\r\n"}},
+            {"a break at the end", {"first", "last\n"}},
+            {"a break at the start", {"\rfirst", "last"}},
+            {"an empty first line, a quote at the end", {"", "x\""}},
+            {"other scripts", {QStringLiteral("\u65e5\u672c"), QStringLiteral("\U0001F600")}},
+            {"a surrogate cut at a line's end",
+             {QString(QChar(0xD83D)), QString(QChar(0xDE00)) + u'x'}},
+        };
+        for (const auto& [name, lines] : texts) {
+            TNoteRecord note = plain;
+            note.Lines = lines;
+            QTest::newRow(name) << Notes{note} << std::optional<TRevision>{};
+        }
     }
     void dataFileContentIsWhatTheIniWrites() {
         QFETCH(Notes, notes);

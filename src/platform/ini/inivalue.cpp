@@ -40,11 +40,17 @@ QString SingleLine(QString text) {
     return text;
 }
 
+bool IniValueNeedsQuotes(qsizetype size, QChar front, QChar back) {
+    // Blanks at either end would be trimmed away on reading, and quotes at
+    // both ends taken off.
+    const bool trimmingWouldChange = IsIniBlank(front) || IsIniBlank(back);
+    return trimmingWouldChange || (size >= 2 && front == u'"' && back == u'"');
+}
+
 QString EncodeIniValue(const QString& singleLineValue) {
-    const bool trimmingWouldChange =
-        !singleLineValue.isEmpty() &&
-        (IsIniBlank(singleLineValue.front()) || IsIniBlank(singleLineValue.back()));
-    if (trimmingWouldChange || IsEnclosedInQuotes(singleLineValue)) {
+    if (!singleLineValue.isEmpty() &&
+        IniValueNeedsQuotes(singleLineValue.size(), singleLineValue.front(),
+                            singleLineValue.back())) {
         return u'"' + singleLineValue + u'"';
     }
     return singleLineValue;

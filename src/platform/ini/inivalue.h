@@ -23,6 +23,10 @@ QString SingleLine(QString text);
 // The text to put after "=" so that reading it back gives `value` (after
 // SingleLine). Callers pass values through SingleLine first.
 QString EncodeIniValue(const QString& singleLineValue);
+// Whether EncodeIniValue puts a single-line value of `size` characters (at
+// least one), beginning with `front` and ending with `back`, in quotes: for
+// a value assembled in pieces and never held whole.
+bool IniValueNeedsQuotes(qsizetype size, QChar front, QChar back);
 
 struct IniValueSpan {
     qsizetype textStart; // first character after the blanks that follow "="
