@@ -27,14 +27,9 @@ for f in "$build/wrenpad" "$build/bench/bigstart" "$build/bench/xfloor"; do
   [ -x "$f" ] || { echo "bigfile: $f is missing (build with the benchmarks on)" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/wrenpad-bigfile.XXXXXX)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A folder of the run's own and the X server with openbox and trayer (display.sh).
+bench_name=bigfile
+. "$bench/display.sh"
 
 case $kind in
   notes)
@@ -55,10 +50,6 @@ case $kind in
   *) echo "bigfile: notes or huge" >&2; exit 1 ;;
 esac
 [ "$term_at" = all ] && term=(-w 1200000) || term=(-t "$term_at")
-
-# The X server with openbox and trayer (display.sh).
-bench_name=bigfile
-. "$bench/display.sh"
 
 echo "== a start with $([ "$kind" = notes ] && echo "$count notes" || echo "one note of 200 MB"):" \
   "wrenpad against the Xlib floor (load: $(cut -d' ' -f1-3 /proc/loadavg))"

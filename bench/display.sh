@@ -1,11 +1,21 @@
 # The display of a benchmark run, sourced by startup.sh and bigfile.sh: a
 # fresh Xvfb of $screen_size (device pixels) with openbox and trayer, as a
-# desktop at $ratio device pixels to the logical pixel sets it. Uses $work
-# for its logs, puts the server's pid in $xserver_pid and every pid it starts
-# in $pids (which the caller sets up and kills at its end); $bench_name names
-# the benchmark in its messages.
+# desktop at $ratio device pixels to the logical pixel sets it. Makes the
+# run's folder $work (its logs go there), puts the server's pid in
+# $xserver_pid and every pid it starts in $pids, all ended with the run;
+# $bench_name names the benchmark in its messages.
 screen_size="${screen_size:-1920x1080}"
 ratio="${ratio:-1}"
+
+# The run's folder, removed at the end with every process started here.
+work="$(mktemp -d "/tmp/wrenpad-$bench_name.XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # (Whole outputs are read: with pipefail, grep -q ending a pipe early would
 # fail the command that writes into it.)

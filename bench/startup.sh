@@ -75,19 +75,10 @@ for tool in Xvfb openbox trayer xprop xwininfo xrdb xdotool; do
   command -v "$tool" >/dev/null || { echo "startup: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
-work="$(mktemp -d /tmp/wrenpad-startup.XXXXXX)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-notes "$work"
-
-# The X server with openbox and trayer (display.sh).
+# A folder of the run's own and the X server with openbox and trayer (display.sh).
 bench_name=startup
 . "$(dirname "$0")/display.sh"
+notes "$work"
 
 # Once the server has settled, launchwatch saves what xrestop counts per client.
 settled_command="xrestop -b -m 1 >'$work/xrestop.txt' 2>/dev/null; echo \$WATCHED_PID >'$work/watched'"
