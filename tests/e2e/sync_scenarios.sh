@@ -80,7 +80,8 @@ scenario_new() {
   wait_editors_closed one two
   expect_text "new on one" "new on two"
   sync_settle "New on both at once" || true
-  [ "$(notes_count one)" = $((before + 2)) ] || scenario_fail "New on both at once: $(notes_count one) notes, not $((before + 2))"
+  [ "$(notes_count one)" = $((before + 2)) ] ||
+    { scenario_fail "New on both at once: $(notes_count one) notes, not $((before + 2))"; sync_show_state; }
 }
 
 # both_versions WHAT TEXT_ONE TEXT_TWO: the note changed on both sides at
@@ -107,7 +108,7 @@ scenario_same_note() {
   sync_settle "the same note's text on both sides at once" || true
   both_versions "the same note's text on both sides at once" "same note, one's text" "same note, two's text"
   [ "$(notes_count one)" = $((before + 1)) ] ||
-    scenario_fail "the same note's text on both sides at once: $(notes_count one) notes, not $((before + 1)) (both versions, once each)"
+    { scenario_fail "the same note's text on both sides at once: $(notes_count one) notes, not $((before + 1)) (both versions, once each)"; sync_show_state; }
 }
 
 # --- the synchroniser paused for 30 s while both sides edit, then resumed:
