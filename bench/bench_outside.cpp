@@ -96,13 +96,9 @@ void StartProgram(TApplication& application, const QTemporaryDir& folder,
     application.SetExeNameForTesting(folder.filePath(QStringLiteral("wrenpad")));
     application.Initialize();
     application.MainFormOnTaskBar = true;
-    application.CreateForm(FormMain);
-    application.CreateForm(FormOuterLeft);
-    application.CreateForm(FormOuterBottom);
-    application.CreateForm(FormOuterRight);
-    application.CreateForm(FormOuterTop);
-    application.CreateForm(FormOuterLock);
-    application.CreateForm(FormEdit);
+    CreateProgramForms();
+    // The notes as a start shows them, once the data file is read.
+    FormMain->FinishLoadingNow();
     // What making the windows queued is not part of any change.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

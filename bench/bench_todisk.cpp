@@ -263,13 +263,9 @@ int main(int argc, char** argv) {
     TraySeam::SetAvailable(true);
     application.Initialize();
     application.MainFormOnTaskBar = true;
-    application.CreateForm(FormMain);
-    application.CreateForm(FormOuterLeft);
-    application.CreateForm(FormOuterBottom);
-    application.CreateForm(FormOuterRight);
-    application.CreateForm(FormOuterTop);
-    application.CreateForm(FormOuterLock);
-    application.CreateForm(FormEdit);
+    CreateProgramForms();
+    // The notes as a start shows them, once the data file is read.
+    FormMain->FinishLoadingNow();
     QCoreApplication::processEvents();
 
     std::printf("%d notes in %s (%s), %d trials; quiet period %d ms\n", Notes, qPrintable(folder),

@@ -230,6 +230,9 @@ private:
 };
 
 extern TFormMain* FormMain;
+// Makes the main form (which starts loading the notes), the tool windows
+// and the editor, in that order (programforms.cpp).
+void CreateProgramForms();
 
 // The program's version text, shown as the tray icon's hint and in the Settings dialog.
 extern const QString VersionText;

@@ -49,13 +49,7 @@ int main(int argc, char* argv[]) {
 
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
-    Application->CreateForm(FormMain);
-    Application->CreateForm(FormOuterLeft);
-    Application->CreateForm(FormOuterBottom);
-    Application->CreateForm(FormOuterRight);
-    Application->CreateForm(FormOuterTop);
-    Application->CreateForm(FormOuterLock);
-    Application->CreateForm(FormEdit);
+    CreateProgramForms();
     FormMain->StartAtLoginArguments = plan.dataFolderArguments;
     // Copies on different folders can be told apart by their tray icons.
     FormMain->TrayIcon1->SetHint(

@@ -54,13 +54,7 @@ ProgramFixture::ProgramFixture(const QList<QPair<QString, QByteArray>>& files, T
     Application->SetExeNameForTesting(ExeName());
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
-    Application->CreateForm(FormMain);
-    Application->CreateForm(FormOuterLeft);
-    Application->CreateForm(FormOuterBottom);
-    Application->CreateForm(FormOuterRight);
-    Application->CreateForm(FormOuterTop);
-    Application->CreateForm(FormOuterLock);
-    Application->CreateForm(FormEdit);
+    CreateProgramForms();
     // The notes as a start shows them, once the data file is read.
     FormMain->FinishLoadingNow();
 }
