@@ -63,6 +63,10 @@ public:
     void FormClick();
 
 private:
+    void CreatePalette(const QString& fileName);
+    // Parses the palette into Colors and sizes the strip to it; a damaged
+    // palette is thrown, named after the file.
+    void ShowPalette(const QByteArray& bytes, const QString& fileName);
     void DescribeSwatches();
 };
 

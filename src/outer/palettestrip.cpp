@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "atomicfile.h"
+#include "autosave.h"
 #include "colorname.h"
 #include "errorbox.h"
 #include "errors.h"
@@ -16,23 +17,29 @@
 #include "safeopen.h"
 #include "sysutils.h"
 
+#include <memory>
+#include <optional>
+
 static_assert(kMaxWindowExtent == QWIDGETSIZE_MAX, "the strip's width limit is Qt's");
 
 namespace {
-// Only where nothing stands yet: the file is written as a new one, never
-// through a link or over a file another program just made. A name taken
-// between the look and the write is another copy of the program on the same
-// folder (two logins, two computers starting at once) making the same file:
-// what stands there now is read as any palette file is, and is named in the
-// error only when it is none.
-void CreatePaletteFile(const QString& fileName) {
+// On the saving thread, only where nothing stands yet: the file is written as
+// a new one, never through a link or over a file another program just made.
+// A name taken between the look and the write is another copy of the program
+// on the same folder (two logins, two computers starting at once) making the
+// same file: what stands there is read as any palette file is (nullopt), and
+// is named in the error only when it is none. Otherwise the stamp of the file
+// written.
+std::optional<FileStamp> CreatePaletteFile(const QString& fileName) {
+    FileStamp written;
     try {
-        WriteNewFile(fileName, DefaultPaletteFileBytes());
+        WriteNewFile(fileName, DefaultPaletteFileBytes(), &written);
     } catch (const Exception& error) {
         if (LookAtName(fileName).kind != NameEntry::Kind::Missing)
-            return;
+            return std::nullopt;
         throw EFCreateError(error.Message());
     }
+    return written;
 }
 
 // Read as the notes are (ReadWholeFile): a named pipe, a folder or another
@@ -65,11 +72,12 @@ TFormOuterTop::TFormOuterTop() : TFormOuterLeft(QStringLiteral("FormOuterTop")) 
 
 void TFormOuterTop::FormCreate() {
     TFormOuterLeft::FormCreate();
-    QString fileName = FormMain->PaletteFileName();
+    const QString fileName = FormMain->PaletteFileName();
     try {
         if (LookAtName(fileName).kind == NameEntry::Kind::Missing)
-            CreatePaletteFile(fileName);
-        ReadPalette();
+            CreatePalette(fileName);
+        else
+            ReadPalette();
     } catch (const Exception& error) {
         // Told once the program runs: a box now would run the message loop
         // while the forms created after this one do not exist yet.
@@ -77,12 +85,53 @@ void TFormOuterTop::FormCreate() {
     }
 }
 
+// At a first start. The default colours are shown at once; their file is
+// written on the saving thread, in turn with the notes' saves, for the
+// interface never waits for the disk. A failure is told naming the file.
+void TFormOuterTop::CreatePalette(const QString& fileName) {
+    ShowPalette(DefaultPaletteFileBytes(), fileName);
+    auto written = std::make_shared<std::optional<FileStamp>>();
+    FormMain->AutoSave->Write(
+        [fileName, written] {
+            try {
+                *written = CreatePaletteFile(fileName);
+            } catch (const Exception& error) {
+                return QStringList{error.Message()};
+            }
+            return QStringList();
+        },
+        [written](const QStringList& failures) {
+            // The strip goes before the saving thread at the end.
+            if (!FormOuterTop)
+                return;
+            if (!failures.isEmpty()) {
+                ErrorBox::Show(failures.join(QLatin1Char('\n')));
+                return;
+            }
+            // What the file holds is what the strip shows: only its stamp is
+            // new. Another copy's file is read as any palette file is.
+            if (*written) {
+                FormOuterTop->PaletteStamp = **written;
+                return;
+            }
+            try {
+                FormOuterTop->ReadPalette();
+            } catch (const Exception& error) {
+                ErrorBox::Show(error.Message());
+            }
+        });
+}
+
 // Also when another program has changed the file: the strip then shows the
 // new colours the next time it appears (at once when it stands).
 void TFormOuterTop::ReadPalette() {
     const QString fileName = FormMain->PaletteFileName();
     PaletteStamp = StampOf(fileName);
-    QStringList lines = SplitPaletteLines(ReadPaletteFile(fileName));
+    ShowPalette(ReadPaletteFile(fileName), fileName);
+}
+
+void TFormOuterTop::ShowPalette(const QByteArray& bytes, const QString& fileName) {
+    QStringList lines = SplitPaletteLines(bytes);
     PaletteParse parsed = ParsePaletteLines(lines);
     Colors = parsed.colors;
     if (!parsed.complete)

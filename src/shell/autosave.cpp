@@ -88,6 +88,10 @@ void TAutoSave::TakeInCopy(const QString& name, const QByteArray& bytes) {
     Check();
 }
 
+void TAutoSave::Write(SaveQueue::Job job, SaveQueue::Done done) {
+    queue_.Add(std::move(job), std::move(done));
+}
+
 void TAutoSave::Stop() {
     stopped_ = true;
     schedule_.Stop();

@@ -53,6 +53,10 @@ public:
     // Another version of the notes to take in (TSaveStateWriter::TakeInCopy),
     // at a store made now.
     void TakeInCopy(const QString& name, const QByteArray& bytes);
+    // Another file written on the saving thread, in turn with the stores (the
+    // palette made at a first start): never dropped for a newer store; `done`
+    // is told its failures here, and nothing once stopped.
+    void Write(SaveQueue::Job job, SaveQueue::Done done);
     // Nothing is saved or reported after this; a store in flight is waited for.
     void Stop();
     // After Stop(), on this thread: the last store of the run. Returns the

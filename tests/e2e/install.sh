@@ -49,7 +49,8 @@ DATA="$HOME/.config/wrenpad"
 [ -d "$DATA" ] || fail "no $DATA"
 [ "$(stat -c %a "$HOME/.config")" = 700 ] || fail "~/.config has mode $(stat -c %a "$HOME/.config")"
 [ "$(stat -c %a "$DATA")" = 700 ] || fail "$DATA has mode $(stat -c %a "$DATA")"
-[ -f "$DATA/wrenpad.colors" ] || fail "no palette file in $DATA"
+palette_written() { [ -f "$DATA/wrenpad.colors" ]; }
+e2e_wait_for "the palette file in $DATA" palette_written
 [ ! -e "$DATA/wrenpad.lock" ] || fail "a lock in $DATA"
 [ "$(e2e_held_locks | wc -l)" = 1 ] || fail "no lock held in the runtime folder $XDG_RUNTIME_DIR/wrenpad"
 

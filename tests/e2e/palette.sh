@@ -12,7 +12,9 @@ e2e_wait_for "the stored note" one_note
 
 # --- the palette file, written at the first start: seven lines, CR LF each
 printf '$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n' >"$E2E_TMP/default.colors"
-[ -f "$E2E_APP/wrenpad.colors" ] || fail "no wrenpad.colors beside the program after the first start"
+# (written on the saving thread, so it may come just after the notes)
+palette_written() { [ -f "$E2E_APP/wrenpad.colors" ]; }
+e2e_wait_for "wrenpad.colors beside the program after the first start" palette_written
 cmp "$E2E_TMP/default.colors" "$E2E_APP/wrenpad.colors" >&2 ||
   fail "wrenpad.colors ($(stat -c %s "$E2E_APP/wrenpad.colors") bytes) differs from the seven default lines: $(cat -A "$E2E_APP/wrenpad.colors")"
 note "wrenpad.colors created with the seven default colours (65 bytes)"

@@ -1,6 +1,7 @@
 // The saving thread: stores run one at a time in the order given, a waiting
-// store is replaced by a newer one, the end waits for the store in flight, and
-// outcomes come back to the thread that made the queue. Real files, written
+// store is replaced by a newer one (a job added beside them never is), the end
+// waits for the store in flight, and outcomes come back to the thread that made
+// the queue. Real files, written
 // through the atomic writer with a slowed-down flush.
 
 #include "atomicfile.h"
@@ -101,6 +102,57 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(Read(path), QByteArray("in flight"));
         QCOMPARE(outcomes, 0); // an outcome after the end is not told
+    }
+
+    // A file made once (the palette) is no state that a newer store holds: it
+    // is written on the saving thread, before the store that waits, and its
+    // outcome goes to its own callback, not to the stores'.
+    void anAddedJobIsNeverDroppedAndToldApart() {
+        std::atomic<bool> started{false};
+        std::atomic<bool> gate{false};
+        std::mutex mutex;
+        QStringList ran; // in the order the saving thread ran them
+        auto record = [&](const char* name) {
+            std::lock_guard lock(mutex);
+            ran << QString::fromLatin1(name);
+        };
+        int storesTold = 0;
+        QStringList addedTold;
+        QThread* addedRanOn = nullptr;
+        SaveQueue queue([&](const QStringList& failures) {
+            QVERIFY(failures.isEmpty());
+            ++storesTold;
+        });
+        queue.Submit([&] {
+            started = true;
+            QDeadlineTimer deadline(10000);
+            while (!gate && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            record("in flight");
+            return QStringList();
+        });
+        QTRY_VERIFY(started.load());
+        queue.Submit([&] {
+            record("replaced");
+            return QStringList();
+        });
+        queue.Add(
+            [&] {
+                addedRanOn = QThread::currentThread();
+                record("added");
+                return QStringList{"the palette failed"};
+            },
+            [&](const QStringList& failures) { addedTold = failures; });
+        queue.Submit([&] {
+            record("latest");
+            return QStringList();
+        });
+        gate = true;
+        QTRY_COMPARE(storesTold, 2);
+        QTRY_COMPARE(addedTold, QStringList{"the palette failed"});
+        std::lock_guard lock(mutex);
+        QCOMPARE(ran, (QStringList{"in flight", "added", "latest"}));
+        QVERIFY(addedRanOn != QThread::currentThread());
     }
 
     void outcomesReachTheMakingThread_data() {

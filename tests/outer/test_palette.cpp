@@ -1,20 +1,43 @@
 // The colour strip above a note: the palette file beside the program, its
-// creation with the default colours, the damaged cases, painting and clicks.
+// creation with the default colours (on the saving thread), the damaged
+// cases, painting and clicks.
 
+#include "atomicfile.h"
 #include "formhusen.h"
 #include "formmain.h"
 #include "husen.h"
 #include "memoouter.h"
+#include "permissionoverride.h"
 #include "programfixture.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 using Files = QList<QPair<QString, QByteArray>>;
 using Colors = QVector<TColor>;
 
 namespace {
 const Colors DefaultColors{0x8080FF, 0x80FFFF, 0x80FF80, 0xFF8080, 0xFF80FF, 0xFFFFFF, clBtnFace};
+const QByteArray
+    DefaultFile("$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n");
+
+// A slow disk: a flush on any thread but the interface's waits while the disk
+// is held (for 10 s at the most); one on the interface thread is noted.
+QThread* interfaceThread = nullptr;
+std::atomic<bool> diskHeld{false};
+std::atomic<bool> flushedOnInterfaceThread{false};
+void HeldDisk() {
+    if (QThread::currentThread() == interfaceThread) {
+        flushedOnInterfaceThread = true;
+        return;
+    }
+    QDeadlineTimer deadline(10000);
+    while (diskHeld && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 void ClickAtClientX(QWidget* strip, int x) {
     // The handler reads the pointer when it runs; the event's own position plays no part.
@@ -32,18 +55,62 @@ class TestPalette : public QObject {
     std::unique_ptr<ProgramFixture> program;
 
 private slots:
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        diskHeld = false;
+        program.reset();
+        AtomicFileSeam::SetBeforeSync(nullptr);
+    }
 
     void missingFileIsCreatedWithTheDefaults() {
         program = std::make_unique<ProgramFixture>();
-        QCOMPARE(
-            program->Read("wrenpad.colors"),
-            QByteArray(
-                "$8080FF\r\n$80ffff\r\n$80ff80\r\n$ff8080\r\n$ff80ff\r\n$ffffff\r\n-16777201\r\n"));
-        QCOMPARE(program->Read("wrenpad.colors").size(), 65);
         QCOMPARE(FormOuterTop->Colors, DefaultColors);
         QCOMPARE(FormOuterTop->size(), QSize(168, 24));
+        QTRY_COMPARE(program->Read("wrenpad.colors"), DefaultFile);
+        QCOMPARE(program->Read("wrenpad.colors").size(), 65);
+        // The strip knows the file it wrote: no second read of it.
+        QTRY_COMPARE(FormOuterTop->PaletteStamp, StampOf(program->Path("wrenpad.colors")));
         QVERIFY(program->errors.isEmpty());
+    }
+
+    // The interface never waits for the disk: while the disk holds the
+    // saving thread, the strip already shows the default colours, and the
+    // file comes once the disk lets go.
+    void missingFileIsWrittenOffTheInterfaceThread() {
+        interfaceThread = QThread::currentThread();
+        flushedOnInterfaceThread = false;
+        diskHeld = true;
+        AtomicFileSeam::SetBeforeSync(HeldDisk);
+        program = std::make_unique<ProgramFixture>();
+        QCOMPARE(FormOuterTop->Colors, DefaultColors);
+        QCOMPARE(FormOuterTop->size(), QSize(168, 24));
+        QVERIFY(!QFile::exists(program->Path("wrenpad.colors")));
+        QVERIFY(!flushedOnInterfaceThread);
+        diskHeld = false;
+        QTRY_COMPARE(program->Read("wrenpad.colors"), DefaultFile);
+        QVERIFY(!flushedOnInterfaceThread);
+        QVERIFY(program->errors.isEmpty());
+    }
+
+    // A file that cannot be made is told, naming it, once the saving thread
+    // has tried; the strip keeps the default colours meanwhile.
+    void missingFileThatCannotBeCreated() {
+        QString folder;
+        {
+            // The saving thread starts while this lives, and keeps its lack.
+            WithoutPermissionOverride asAnyUser;
+            program = std::make_unique<ProgramFixture>(
+                Files{}, ProgramFixture::WithTray, [&](const QString& path) {
+                    folder = path;
+                    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0555), 0);
+                });
+        }
+        auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        QCOMPARE(FormOuterTop->Colors, DefaultColors);
+        QTRY_COMPARE(program->errors.size(), 1);
+        QVERIFY2(program->errors[0].contains(program->Path("wrenpad.colors")),
+                 qPrintable(program->errors[0]));
+        QVERIFY(!QFile::exists(program->Path("wrenpad.colors")));
+        QCOMPARE(FormOuterTop->Colors, DefaultColors);
     }
 
     void paletteFiles_data() {

@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(HusenList->Count(), 1);
         QCOMPARE(HusenList->GridSize, 17);
         QVERIFY(FormMain->IsLocked());
-        QVERIFY(QFile::exists(data.filePath("wrenpad.colors")));
+        QTRY_VERIFY(QFile::exists(data.filePath("wrenpad.colors")));
         program.Exit();
         QVERIFY(program.errors.isEmpty());
         QVERIFY(QFile(data.filePath("data.txt")).size() > 0);

@@ -5,15 +5,22 @@
 // the latest one matters. So two stores never run at once, and an older state
 // never lands on disk after a newer one.
 //
+// A file that is no part of that state (the palette, made once at a first
+// start) is written by a job added beside the stores (Add): such a job is
+// never dropped for a newer store, and runs in turn with them, so that the
+// program's files are still written one at a time.
+//
 // The thread starts with the first job and then sleeps, waking for nothing,
 // while there is no job.
 
 #include <QStringList>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 class QObject;
 
@@ -32,11 +39,15 @@ public:
     SaveQueue& operator=(const SaveQueue&) = delete;
 
     void Submit(Job job);
-    // Waits for the job that runs, drops the one that waits, and ends the
+    // A job that stores no state: it runs, in the order added, before the
+    // store that waits; its failures are told to `done` instead of Done.
+    void Add(Job job, Done done);
+    // Waits for the job that runs, drops those that wait, and ends the
     // thread. Outcomes not yet told are dropped, and later jobs ignored.
     void Stop();
 
 private:
+    void Start();
     void Run();
 
     Done done_;
@@ -44,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     Job waiting_;
+    std::deque<std::pair<Job, Done>> added_;
     bool stopping_ = false;
     bool stopped_ = false; // read and written on the making thread only
     std::thread thread_;
