@@ -204,7 +204,6 @@ void TFormMain::FormCreate() {
             HusenList->BringShownNotesOnScreen();
     });
     TrayIcon1->SetHint(VersionText);
-    txtVer->SetCaption(VersionText);
     WaitForTray();
     // The rest of the start follows once the data file is read (NotesFileRead).
     StartLoading();

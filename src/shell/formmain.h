@@ -55,7 +55,8 @@ public:
     TPopupMenu* NotesMenu = nullptr;
     TTimer* Timer1 = nullptr;
 
-    // The Settings dialog (settingsdialog.cpp).
+    // The Settings dialog (settingsdialog.cpp): made when first needed (the
+    // dialog, or the window without a notification area), by MakeDialogControls.
     TImage* Image1 = nullptr;
     TStaticText* txtVer = nullptr;
     TBevel* Bevel1 = nullptr;
@@ -122,7 +123,8 @@ public:
     // saved (a change made meanwhile is saved once it is, with every note
     // read); the exit then writes the notes read, shown or not.
     void StartLoading();
-    // Tests: waits for the file and makes every note now.
+    // Tests: waits for the file and makes every note now, and the Settings
+    // dialog's controls, which a start makes a moment after the notes.
     void FinishLoadingNow();
     // The data file is read and taken (its notes may wait to be made).
     bool NotesRead() const { return notesRead_; }
@@ -207,6 +209,7 @@ private:
     void PlaceInSight(TForm* note);
     void BuildMenu();
     void BuildSettingsDialog();
+    void MakeDialogControls();
     void BuildWindowControls();
     void DesignAsWindow();
     void DesignAsDialog();

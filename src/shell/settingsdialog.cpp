@@ -25,7 +25,14 @@ void TFormMain::BuildSettingsDialog() {
     SetColor(clBtnFace);
     SetFont(TFont{});
     SetPopupMenu(this, PopupMenu1);
+}
 
+// Once: a moment after the start's notes (startload.cpp), or earlier when the
+// dialog, or the window that stands in for the tray icon, is shown first. The
+// notes do not wait for them.
+void TFormMain::MakeDialogControls() {
+    if (Image1)
+        return;
     Image1 = new TImage(this, QStringLiteral("Image1"));
     Image1->SetBounds(8, 0, 32, 32);
     Image1->SetAutoSize(true);
@@ -34,8 +41,7 @@ void TFormMain::BuildSettingsDialog() {
 
     txtVer = new TStaticText(this, QStringLiteral("txtVer"));
     txtVer->SetBounds(48, 8, 101, 17);
-    // Replaced by the current version when the form is created.
-    txtVer->SetCaption(QStringLiteral("Wrenpad Ver0.07"));
+    txtVer->SetCaption(VersionText);
     txtVer->SetTabOrder(6);
 
     Bevel1 = new TBevel(this, QStringLiteral("Bevel1"));
@@ -105,6 +111,7 @@ void TFormMain::BuildSettingsDialog() {
 }
 
 void TFormMain::ActionSettingsExecute() {
+    MakeDialogControls();
     edHusenSpace->SetText(IntToStr(HusenList->HusenSpace));
     edBorderWidth->SetText(IntToStr(HusenList->BorderWidth));
     chkEnableGrid->SetChecked(HusenList->EnableGrid);

@@ -15,6 +15,7 @@
 #include "x11.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -41,6 +42,9 @@ constexpr int FirstSliceMs = 150;
 // holding up the rest.
 constexpr int MapPollMs = 4;
 constexpr int MapWaitMs = 500;
+// The Settings dialog's controls are made this long after the last note, when
+// its window has been mapped and painted: no start needs them.
+constexpr int DialogAfterNotesMs = 200;
 
 // WRENPAD_LOAD_TIMES set: the steps of the start, for the benchmarks.
 QElapsedTimer& SinceStart() {
@@ -90,6 +94,7 @@ void TFormMain::FinishLoadingNow() {
     if (makeTimer_)
         makeTimer_->SetEnabled(false);
     NotesAllMade();
+    MakeDialogControls();
 }
 
 void TFormMain::NotesFileRead(const std::shared_ptr<const TNotesFile>& file) {
@@ -176,6 +181,7 @@ void TFormMain::NotesAllMade() {
     FillNotesMenu();
     // Another program's change that came in meanwhile.
     ShowMerged();
+    QTimer::singleShot(DialogAfterNotesMs, this, [this] { MakeDialogControls(); });
 }
 
 bool TFormMain::EndLoading() {

@@ -161,6 +161,8 @@ void TFormMain::DesignAsDialog() {
 }
 
 void TFormMain::SetDialogControlsVisible(bool on) {
+    // The window shows the dialog's icon and version line.
+    MakeDialogControls();
     Bevel1->SetVisible(on);
     edHusenSpace->SetVisible(on);
     edBorderWidth->SetVisible(on);
