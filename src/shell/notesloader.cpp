@@ -4,11 +4,28 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <cstdio>
 #include <malloc.h>
+
+namespace {
+// The traces' clock: since the loader was made, as the start's loading began.
+QElapsedTimer& SinceStart() {
+    static QElapsedTimer clock;
+    return clock;
+}
+} // namespace
+
+void TraceStart(const char* what, qint64 ms) {
+    static const bool on = qEnvironmentVariableIsSet("WRENPAD_LOAD_TIMES");
+    if (on)
+        std::fprintf(stderr, "wrenpad: load: %s %lld ms (%lld ms since the load began)\n", what, ms,
+                     SinceStart().elapsed());
+}
 
 TNotesLoader::TNotesLoader(const QString& fileName, Prepare prepare, Done done)
     : shared_(std::make_shared<Shared>()), receiver_(std::make_unique<QObject>()),
       done_(std::move(done)) {
+    SinceStart().start();
     QObject* receiver = receiver_.get();
     thread_ =
         std::thread([this, shared = shared_, fileName, receiver, prepare = std::move(prepare)] {

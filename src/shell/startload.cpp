@@ -16,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <cstdio>
 
 namespace {
 // A slice makes notes for about this long, and shows at most this many: a
@@ -45,23 +44,9 @@ constexpr int MapWaitMs = 500;
 // The Settings dialog's controls are made this long after the last note, when
 // its window has been mapped and painted: no start needs them.
 constexpr int DialogAfterNotesMs = 200;
-
-// WRENPAD_LOAD_TIMES set: the steps of the start, for the benchmarks.
-QElapsedTimer& SinceStart() {
-    static QElapsedTimer clock;
-    return clock;
-}
 } // namespace
 
-void TraceStart(const char* what, qint64 ms) {
-    static const bool on = qEnvironmentVariableIsSet("WRENPAD_LOAD_TIMES");
-    if (on)
-        std::fprintf(stderr, "wrenpad: load: %s %lld ms (%lld ms since the load began)\n", what, ms,
-                     SinceStart().elapsed());
-}
-
 void TFormMain::StartLoading() {
-    SinceStart().start();
     notesRead_ = false;
     changedBeforeRead_ = false;
     // The saves' base is set on the loader's thread, as soon as the file is
@@ -162,7 +147,7 @@ void TFormMain::MakeNotesSlice() {
     if (!HusenList->MakeLoadedNotes(whole   ? -1
                                     : first ? FirstSliceMs
                                             : MakeSliceMs,
-                                    first ? 1 << 30 : ShownPerSlice, !HideLoadedNotes)) {
+                                    first ? 1 << 30 : ShownPerSlice)) {
         sliceLastShown_ = HusenList->LastMadeForm();
         sliceShownAt_.start();
         MakeNextSliceIn(0);
@@ -174,7 +159,6 @@ void TFormMain::MakeNotesSlice() {
 void TFormMain::NotesAllMade() {
     TraceStart("all made", 0);
     loader_.reset();
-    HideLoadedNotes = false;
     HusenList->BringShownNotesOnScreen();
     // Once at start as well: a panel that shows the menu through D-Bus
     // without announcing its opening still finds the notes there.
