@@ -403,6 +403,7 @@ THusen* THusenList::GetTrash(int index) const {
 }
 
 void THusenList::ShowAll() {
+    HideLoadedNotes = false;
     // Notes hidden while the screens changed come back within reach, or to
     // their stored places.
     std::vector<THusen*> live;

@@ -239,11 +239,14 @@ public:
     // and the exit writes them. The notes made here meanwhile come after
     // them.
     void TakeNotesFile(const std::shared_ptr<const TNotesFile>& file);
-    // Makes and shows (unless `show` is false: hidden) the next notes of the
+    // Makes and shows (hidden while HideLoadedNotes) the next notes of the
     // file taken, for about `budgetMs` (all of them when negative), at most
     // `maxMade` notes; when the last is made, reports the notes that could
     // not be shown. True when no note is left to make.
-    bool MakeLoadedNotes(qint64 budgetMs, int maxMade = 1 << 30, bool show = true);
+    bool MakeLoadedNotes(qint64 budgetMs, int maxMade = 1 << 30);
+    // Set by HideAll while notes of the file wait to be made: they are made
+    // hidden. Cleared by ShowAll and once the last is made.
+    bool HideLoadedNotes = false;
     // How many notes of the file wait to be made.
     size_t NotesLeftToMake() const { return toMakeCount_ - made_; }
     // Makes the notes of the file taken from its last (the lowest window) to

@@ -25,7 +25,7 @@ void THusenList::StartMaking() {
     bottomFirst_ = false;
 }
 
-bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
+bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade) {
     QElapsedTimer spent;
     spent.start();
     {
@@ -47,7 +47,7 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
             note->ApplyRecord(record);
             ++made_;
             ++shown;
-            if (!show)
+            if (HideLoadedNotes)
                 continue;
             try {
                 note->ShowNote();
@@ -83,6 +83,7 @@ bool THusenList::MakeLoadedNotes(qint64 budgetMs, int maxMade, bool show) {
     toMakeCount_ = 0;
     made_ = 0;
     loadedEnd_ = Notes.size();
+    HideLoadedNotes = false;
     if (loadReport_) {
         const std::unique_ptr<TLoadReport> report = std::move(loadReport_);
         ReportLoad(*report);

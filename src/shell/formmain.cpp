@@ -306,12 +306,11 @@ void TFormMain::ActionExitExecute() {
     Application->Terminate();
 }
 void TFormMain::ActionShowAllExecute() {
-    HideLoadedNotes = false;
     HusenList->ShowAll();
 }
 void TFormMain::ActionHideAllExecute() {
     // The notes still to be made at start are made hidden too.
-    HideLoadedNotes = !NotesLoaded();
+    HusenList->HideLoadedNotes = !NotesLoaded();
     HusenList->HideAll();
 }
 void TFormMain::ActionUndoExecute() {

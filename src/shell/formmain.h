@@ -130,8 +130,6 @@ public:
     bool NotesRead() const { return notesRead_; }
     // Every note of the data file is made.
     bool NotesLoaded() const;
-    // Set by HideAll while notes wait to be made: they are made hidden.
-    bool HideLoadedNotes = false;
 
     bool IsLocked() const;
     void SetLocked(bool value);
