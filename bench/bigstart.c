@@ -26,35 +26,14 @@
  *   status     its exit status
  */
 #define _GNU_SOURCE
-#include <X11/Xlib.h>
+#include "launch.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
-
-static double NowMs(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-static long StatusKb(pid_t pid, const char* key) {
-    char path[64], line[256];
-    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    FILE* f = fopen(path, "r");
-    long kb = -1;
-    if (!f)
-        return -1;
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, key, strlen(key)) == 0)
-            kb = atol(line + strlen(key));
-    fclose(f);
-    return kb;
-}
 
 /* Runs a command through sh without waiting for it. */
 static void Spawn(const char* command) {
@@ -85,22 +64,12 @@ int main(int argc, char** argv) {
     const int iconX = atoi(argv[optind + 1]), iconY = atoi(argv[optind + 2]);
     char** program = argv + optind + 3;
 
-    Display* display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "bigstart: cannot open the display\n");
+    Display* display = WatchRootWindow("bigstart");
+    if (!display)
         return 1;
-    }
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
 
     const double start = NowMs();
-    pid_t child = fork();
-    if (child == 0) {
-        close(ConnectionNumber(display));
-        execvp(program[0], program);
-        perror(program[0]);
-        _exit(127);
-    }
+    const pid_t child = Launch(display, program);
     int shown = 0;
     double first = -1, all = -1, clicked = -1, menu = -1;
     struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
@@ -141,7 +110,8 @@ int main(int argc, char** argv) {
         }
         poll(&fd, 1, 10);
     }
-    const long rss = StatusKb(child, "VmRSS:"), hwm = StatusKb(child, "VmHWM:");
+    static const char* const peak[] = {"VmHWM:", NULL};
+    const long rss = RssKb(child), hwm = SumKb(child, "status", peak);
     const double termed = NowMs();
     kill(child, SIGTERM);
     int status = -1;

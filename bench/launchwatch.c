@@ -25,7 +25,8 @@
  * SIGTERM: exit_ms then runs from the command's start.
  */
 #define _GNU_SOURCE
-#include <X11/Xlib.h>
+#include "launch.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -35,7 +36,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 enum { MaxTracked = 65536 };
@@ -46,12 +46,6 @@ static struct {
     int counted;
 } tracked[MaxTracked];
 static int trackedCount = 0;
-
-static double NowMs(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 /* utime + stime of a process in milliseconds, or -1. */
 static double CpuMs(pid_t pid) {
@@ -74,33 +68,9 @@ static double CpuMs(pid_t pid) {
     return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
-/* The sum of the given keys of /proc/<pid>/<file>, in kB, or -1. */
-static long SumKb(pid_t pid, const char* file, const char* const* keys) {
-    char path[64], line[256];
-    snprintf(path, sizeof path, "/proc/%d/%s", (int)pid, file);
-    FILE* f = fopen(path, "r");
-    if (!f)
-        return -1;
-    long total = 0;
-    while (fgets(line, sizeof line, f))
-        for (const char* const* key = keys; *key; ++key) {
-            size_t length = strlen(*key);
-            long value;
-            if (strncmp(line, *key, length) == 0 && sscanf(line + length, "%ld", &value) == 1)
-                total += value;
-        }
-    fclose(f);
-    return total;
-}
-
 static long UssKb(pid_t pid) {
     static const char* const keys[] = {"Private_Clean:", "Private_Dirty:", NULL};
     return SumKb(pid, "smaps_rollup", keys);
-}
-
-static long RssKb(pid_t pid) {
-    static const char* const keys[] = {"VmRSS:", NULL};
-    return SumKb(pid, "status", keys);
 }
 
 /* Bytes of the System V shared memory segments that pid created, in kB. */
@@ -175,25 +145,14 @@ int main(int argc, char** argv) {
     pid_t server = (pid_t)atoi(argv[arg + 2]);
     char** program = argv + arg + 3;
 
-    Display* display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "launchwatch: cannot open the display\n");
+    Display* display = WatchRootWindow("launchwatch");
+    if (!display)
         return 1;
-    }
-    Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, False);
 
     long serverRssBefore = RssKb(server);
     double serverCpuStart = CpuMs(server);
     double start = NowMs();
-    pid_t child = fork();
-    if (child == 0) {
-        close(ConnectionNumber(display));
-        execvp(program[0], program);
-        perror(program[0]);
-        _exit(127);
-    }
+    pid_t child = Launch(display, program);
 
     /* Until the wanted windows are mapped (at most 120 s, or
      * WRENPAD_WATCH_SECONDS: under openbox the floor itself takes minutes for
