@@ -55,8 +55,9 @@ public:
     TPopupMenu* NotesMenu = nullptr;
     TTimer* Timer1 = nullptr;
 
-    // The Settings dialog (settingsdialog.cpp): made when first needed (the
-    // dialog, or the window without a notification area), by MakeDialogControls.
+    // The Settings dialog (settingsdialog.cpp): made a moment after the
+    // start's notes, or when the dialog or the window without a notification
+    // area needs them first (MakeDialogControls).
     TImage* Image1 = nullptr;
     TStaticText* txtVer = nullptr;
     TBevel* Bevel1 = nullptr;

@@ -165,7 +165,10 @@ void TFormMain::NotesAllMade() {
     FillNotesMenu();
     // Another program's change that came in meanwhile.
     ShowMerged();
-    QTimer::singleShot(DialogAfterNotesMs, this, [this] { MakeDialogControls(); });
+    QTimer::singleShot(DialogAfterNotesMs, this, [this] {
+        if (!Application->Terminated())
+            MakeDialogControls();
+    });
 }
 
 bool TFormMain::EndLoading() {
