@@ -113,8 +113,10 @@ class TestRescue : public QObject {
         });
         FormMain->ActionNew->Execute();
     }
-    // Makes data.txt one that the program cannot write.
+    // Makes data.txt one that the program cannot write, once the start has
+    // written its own file (the palette, on the saving thread).
     void Break(const QString& how) {
+        QTRY_VERIFY(QFile::exists(program->Path("wrenpad.colors")));
         const QString data = program->Path("data.txt");
         if (how == "a folder") {
             QVERIFY(QFile::remove(data));
