@@ -165,6 +165,38 @@ private slots:
                 stack.indexOf(HusenList->Notes[59]->Form));
     }
 
+    // HideAll while notes of the file wait to be made: those made after it
+    // are made hidden too, until ShowAll, which shows the rest as well.
+    void notesMadeAfterHideAllStayHiddenUntilShowAll() {
+        program = std::make_unique<ProgramFixture>();
+        const QString path = program->Path(QStringLiteral("big.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FileOf(30));
+        file.close();
+        HusenList->TakeNotesFile(ReadNotesFile(path));
+        auto shown = [] {
+            int n = 0;
+            for (const auto& note : HusenList->Notes)
+                n += note->Form->Visible() ? 1 : 0;
+            return n;
+        };
+        QVERIFY(!HusenList->MakeLoadedNotes(60000, 10));
+        QCOMPARE(shown(), 10);
+        FormMain->ActionHideAll->Execute();
+        QVERIFY(!HusenList->MakeLoadedNotes(60000, 10));
+        QCOMPARE(HusenList->Count(), 20);
+        QCOMPARE(shown(), 0);
+        FormMain->ActionShowAll->Execute();
+        QCOMPARE(shown(), 20);
+        while (!HusenList->MakeLoadedNotes(60000, 10))
+            ;
+        QCOMPARE(shown(), 30);
+        // Once every note is made, HideAll hides what stands, and nothing is left to come.
+        FormMain->ActionHideAll->Execute();
+        QVERIFY(!HusenList->HideLoadedNotes);
+    }
+
     // A read cancelled (the program ends) gives nothing to take.
     void aCancelledReadGivesNothing() {
         program = std::make_unique<ProgramFixture>();
