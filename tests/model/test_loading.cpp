@@ -51,6 +51,14 @@ class TestLoading : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> program;
 
+    // Starts the program with a file beside it (not its data file), to be
+    // read and taken by the test: its path.
+    QString StartBeside(const QByteArray& bytes) {
+        program = std::make_unique<ProgramFixture>(
+            QList<QPair<QString, QByteArray>>{{QStringLiteral("big.txt"), bytes}});
+        return program->Path(QStringLiteral("big.txt"));
+    }
+
 private slots:
     void cleanup() { program.reset(); }
 
@@ -128,12 +136,7 @@ private slots:
     }
     void savesTakeTheNotesNotMadeYetAsRead() {
         QFETCH(bool, bottomFirst);
-        program = std::make_unique<ProgramFixture>();
-        const QString path = program->Path(QStringLiteral("big.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FileOf(60));
-        file.close();
+        const QString path = StartBeside(FileOf(60));
         const auto read = ReadNotesFile(path);
         QVERIFY(read);
         QCOMPARE(read->Stored->Notes.size(), size_t(60));
@@ -168,12 +171,7 @@ private slots:
     // HideAll while notes of the file wait to be made: those made after it
     // are made hidden too, until ShowAll, which shows the rest as well.
     void notesMadeAfterHideAllStayHiddenUntilShowAll() {
-        program = std::make_unique<ProgramFixture>();
-        const QString path = program->Path(QStringLiteral("big.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FileOf(30));
-        file.close();
+        const QString path = StartBeside(FileOf(30));
         HusenList->TakeNotesFile(ReadNotesFile(path));
         auto shown = [] {
             int n = 0;
@@ -199,12 +197,7 @@ private slots:
 
     // A read cancelled (the program ends) gives nothing to take.
     void aCancelledReadGivesNothing() {
-        program = std::make_unique<ProgramFixture>();
-        const QString path = program->Path(QStringLiteral("big.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FileOf(10));
-        file.close();
+        const QString path = StartBeside(FileOf(10));
         const std::atomic<bool> cancel{true};
         QVERIFY(!ReadNotesFile(path, &cancel));
     }
