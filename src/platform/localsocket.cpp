@@ -238,9 +238,16 @@ void TLocalListener::Accept() {
     for (;;) {
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // EAGAIN: no more callers now; anything else: the next one
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue; // a caller that gave up; there may be more
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors: the caller stays queued, and the
+                // notifier would report it again at once, over and over.
+                // Look again in a second.
+                notifier_->setEnabled(false);
+                QTimer::singleShot(1000, notifier_, [this] { notifier_->setEnabled(true); });
+            }
+            return;
         }
         if (!PeerIsThisUser(fd)) {
             ::close(fd);
