@@ -71,10 +71,12 @@ for pid in "${E2E_PIDS[@]}"; do
   [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = trayer ] && kill "$pid"
 done
 e2e_wait_for "the notification area to go" bash -c '! xwininfo -root -tree | grep -q "\"panel\""'
+# The pointer rests before the window comes: a move over the window would
+# start Qt's tool-tip timer (0.7 s), one wake-up that belongs to the move.
+xdotool mousemove 1000 700
 E2E_WAIT_FOR_TRAY=0 e2e_start_program "$E2E_TMP/data.txt"
 window_shown() { [ -n "$(e2e_windows Wrenpad)" ]; }
 e2e_wait_for "the program's own window" window_shown
-xdotool mousemove 1000 700
 measure "without a notification area, its window shown"
 kill "$WRENPAD_PID"
 e2e_wait_exit || true

@@ -163,6 +163,8 @@ void TFormHusen::FormMouseDown(TMouseButton, TShiftState, int, int) {
 }
 
 void TFormHusen::FormMouseMove(TShiftState shift, int, int) {
+    // The pointer no longer rests where the tools went: its next entry calls them.
+    FormMain->PointerMovedOverNote();
     if (!(shift & ssLeft))
         return;
     QPoint p;

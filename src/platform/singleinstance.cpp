@@ -1,20 +1,17 @@
 #include "singleinstance.h"
 
+#include "localsocket.h"
 #include "runtimefolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 QString CanonicalFolder(const QString& folder) {
@@ -26,39 +23,8 @@ QString CanonicalFolder(const QString& folder) {
 
 namespace {
 constexpr int AnswerWaitMs = 5000;
-constexpr qint64 LongestRequest = 64;
-
-// Only a copy run by this user is asked, never whatever else listens under
-// the name.
-bool ServedByThisUser(const QLocalSocket& socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
-               0 &&
-           peer.uid == ::geteuid();
-}
-
-enum class Delivery { Answered, Closed, Silent, NotListening };
-
-Delivery Deliver(const QString& socketName, const QString& request, QString* answer) {
-    QLocalSocket socket;
-    socket.connectToServer(socketName);
-    if (!socket.waitForConnected(1000) || !ServedByThisUser(socket))
-        return Delivery::NotListening;
-    socket.write(request.toUtf8() + '\n');
-    socket.flush();
-    QDeadlineTimer deadline(AnswerWaitMs);
-    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
-           !deadline.hasExpired())
-        socket.waitForReadyRead(int(deadline.remainingTime()));
-    if (socket.canReadLine()) {
-        *answer = QString::fromUtf8(socket.readLine()).trimmed();
-        return Delivery::Answered;
-    }
-    // A copy that closes without answering is on its way out; one that stays
-    // connected and silent is stuck.
-    return socket.state() == QLocalSocket::ConnectedState ? Delivery::Silent : Delivery::Closed;
-}
+constexpr int ConnectWaitMs = 1000;
+constexpr int LongestRequest = 64;
 } // namespace
 
 TInstanceLock::TInstanceLock(const QString& dataFolder, const QString& runtimeFolder) {
@@ -151,15 +117,17 @@ TInstanceLock::Claim TInstanceLock::HandOver(const QString& request, QString* te
         case Holding::Theirs:
             break;
         }
-        switch (Deliver(socketName_, request, text)) {
-        case Delivery::Answered:
+        const LocalAnswer answer = AskLocal(socketName_, request, ConnectWaitMs, AnswerWaitMs);
+        switch (answer.outcome) {
+        case LocalAnswer::Outcome::Answered:
+            *text = answer.line;
             return Claim::HandedOver;
-        case Delivery::Silent:
+        case LocalAnswer::Outcome::Silent:
             *text = QStringLiteral("%1 holds \"%2\" but does not answer")
                         .arg(HolderText(), lockFileName_);
             return Claim::Failed;
-        case Delivery::Closed:
-        case Delivery::NotListening:
+        case LocalAnswer::Outcome::Closed:
+        case LocalAnswer::Outcome::NotListening:
             break;
         }
         if (deadline.hasExpired()) {
@@ -178,51 +146,24 @@ bool TInstanceLock::Listen(QString* error) {
         return false;
     }
     StopListening();
-    server_ = new QLocalServer();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    listener_ = new TLocalListener(AnswerWaitMs, LongestRequest);
+    listener_->OnRequest = [this](const QString& request) {
+        return OnRequest ? OnRequest(request) : QStringLiteral("unknown");
+    };
     // Safe only while holding the lock: a socket there now was left by a crash.
-    QLocalServer::removeServer(socketName_);
-    if (!server_->listen(socketName_)) {
-        *error =
-            QStringLiteral("cannot listen on \"%1\": %2").arg(socketName_, server_->errorString());
+    if (!listener_->Listen(socketName_, error)) {
         StopListening();
         return false;
     }
-    QObject::connect(server_, &QLocalServer::newConnection, server_, [this] { Accept(); });
     return true;
 }
 
 void TInstanceLock::StopListening() {
-    if (!server_)
+    if (!listener_)
         return;
     // Closing removes the socket file; connections still open end with it.
-    server_->close();
-    delete server_;
-    server_ = nullptr;
-}
-
-void TInstanceLock::Accept() {
-    while (QLocalSocket* connection = server_->nextPendingConnection()) {
-        connection->setParent(server_);
-        QObject::connect(connection, &QLocalSocket::disconnected, connection,
-                         &QObject::deleteLater);
-        QObject::connect(connection, &QLocalSocket::readyRead, connection,
-                         [this, connection] { Answer(connection); });
-        // A caller that never says anything is not waited for.
-        QTimer::singleShot(AnswerWaitMs, connection, [connection] { connection->abort(); });
-        if (connection->canReadLine())
-            Answer(connection);
-    }
-}
-
-void TInstanceLock::Answer(QLocalSocket* connection) {
-    if (!connection->canReadLine()) {
-        if (connection->bytesAvailable() > LongestRequest)
-            connection->abort();
-        return;
-    }
-    QString request = QString::fromUtf8(connection->readLine(LongestRequest + 1)).trimmed();
-    QString answer = OnRequest ? OnRequest(request) : QStringLiteral("unknown");
-    connection->write(answer.toUtf8() + '\n');
-    connection->disconnectFromServer();
+    // (Requests are carried out from the event loop, never while answering:
+    // no answer is under way here.)
+    delete listener_;
+    listener_ = nullptr;
 }

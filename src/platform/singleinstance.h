@@ -30,8 +30,7 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class TLocalListener;
 
 // The path by which a data folder's files outside it are named: with every
 // symbolic link resolved, so that each way to the folder names the same
@@ -74,11 +73,9 @@ private:
     Holding TryLock(bool make, QString* text);
     Claim HandOver(const QString& request, QString* text, int patienceMs, bool make);
     QString HolderText() const;
-    void Accept();
-    void Answer(QLocalSocket* connection);
 
     QString lockFileName_;
     QString socketName_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
+    TLocalListener* listener_ = nullptr;
 };

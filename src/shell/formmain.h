@@ -145,9 +145,11 @@ public:
     // A tool pulled over its note (at a screen's edge) uncovers the note as
     // the countdown hides it, and the pointer resting there then "enters" the
     // note without moving: that entry must not bring the tools back. True
-    // once, for the first entry after such a hide, while the pointer is still
-    // where it was.
+    // for every entry after such a hide while the pointer is still where it
+    // was and has not moved over the note since, nor the tools been hidden
+    // otherwise.
     bool PointerRestsWhereToolsWent();
+    void PointerMovedOverNote();
     void StartHideCountdown();
     void ScheduleDelete(int id);
     void Timer1Timer();

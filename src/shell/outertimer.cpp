@@ -10,8 +10,6 @@
 #include "memoouter.h"
 #include "mouse.h"
 
-#include <utility>
-
 namespace {
 constexpr int HideDelayMs = 1000;
 } // namespace
@@ -19,6 +17,9 @@ constexpr int HideDelayMs = 1000;
 void TFormMain::HideOuters() {
     Timer1->SetEnabled(false);
     HideCountdown = 0;
+    // Where the tools went before no longer matters; the countdown's hide
+    // says anew where they go now.
+    toolsWentAt_.reset();
     for (TForm* outer : {static_cast<TForm*>(FormOuterTop), static_cast<TForm*>(FormOuterBottom),
                          static_cast<TForm*>(FormOuterLeft), static_cast<TForm*>(FormOuterRight),
                          static_cast<TForm*>(FormOuterLock)})
@@ -51,7 +52,6 @@ void TFormMain::Timer1Timer() {
         QPoint pointer;
         const bool uncovers = PointerOnToolOverNote(&pointer);
         HideOuters();
-        toolsWentAt_.reset();
         if (uncovers)
             toolsWentAt_ = pointer;
         break;
@@ -75,7 +75,17 @@ bool TFormMain::PointerOnToolOverNote(QPoint* pointer) const {
 }
 
 bool TFormMain::PointerRestsWhereToolsWent() {
-    const std::optional<QPoint> wentAt = std::exchange(toolsWentAt_, std::nullopt);
+    // Not once only: the note may hear of the entry more than once (every
+    // window that goes may tell the one now under the pointer), and each
+    // would bring the tools back, for the countdown to take them away again,
+    // over and over while the pointer rests.
     QPoint pointer;
-    return wentAt && GetCursorPos(&pointer) && pointer == *wentAt;
+    if (toolsWentAt_ && GetCursorPos(&pointer) && pointer == *toolsWentAt_)
+        return true;
+    toolsWentAt_.reset();
+    return false;
+}
+
+void TFormMain::PointerMovedOverNote() {
+    toolsWentAt_.reset();
 }

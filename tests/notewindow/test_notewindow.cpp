@@ -201,6 +201,35 @@ private slots:
         QCOMPARE(FormMain->HideCountdown, 1000);
     }
 
+    // A note in the screen's corner has its tools pulled over it. The pointer
+    // resting on one of them uncovers the note as the countdown hides them:
+    // however often the note then hears of the entry, the tools stay away
+    // until the pointer moves.
+    void toolsStayAwayWhileThePointerRests() {
+        TFormHusen* note = NewNote({0, 0});
+        note->resize(150, 30);
+        QCursor::setPos(QPoint(5, 5));
+        note->FormMouseEnter();
+        QVERIFY(FormOuterLeft->Visible());
+        QVERIFY2(FormOuterLeft->geometry().contains(QPoint(5, 5)) &&
+                     note->geometry().contains(QPoint(5, 5)),
+                 "the left tool is not pulled over the note");
+        FormMain->HideCountdown = 0;
+        FormMain->Timer1Timer();
+        QVERIFY(!FormOuterLeft->Visible());
+        for (int entry = 0; entry < 3; ++entry) {
+            note->FormMouseEnter();
+            QCoreApplication::processEvents();
+            QVERIFY2(!FormOuterLeft->Visible(), qPrintable(QStringLiteral("entry %1").arg(entry)));
+            QVERIFY(!FormMain->Timer1->Enabled());
+        }
+        MoveHeld(note, Qt::NoButton, {6, 5});
+        QCursor::setPos(QPoint(5, 5));
+        note->FormMouseEnter();
+        QVERIFY(FormOuterLeft->Visible());
+        QVERIFY(FormMain->Timer1->Enabled());
+    }
+
     void showingPutsTheNoteOnTopLoadingAtTheBottom() {
         TFormHusen* a = NewNote();
         TFormHusen* b = NewNote();
