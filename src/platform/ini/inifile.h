@@ -63,6 +63,18 @@ public:
                       const std::function<void(QStringView key, QStringView value)>& visit) const;
     QStringList ReadSections() const;
 
+    // The sections by their place in ReadSections(), for a reader that goes
+    // over many (the notes of a large data file): no name is looked up twice,
+    // nor a list of them made.
+    int SectionCount() const;
+    // -1 when there is no such section.
+    int FindSection(const QString& section) const;
+    QString SectionName(int index) const;
+    bool SectionHasKeys(int index) const;
+    void
+    ReadSectionValuesAt(int index,
+                        const std::function<void(QStringView key, QStringView value)>& visit) const;
+
     // Whether a write changed a value since the file was read or last stored.
     bool Modified() const { return changed_; }
 
