@@ -621,6 +621,12 @@ const TNoteRecord* TSaveStateWriter::Ancestor(const QString& id, const TRevision
 void TSaveStateWriter::Settle(const std::vector<TNoteRecord>& notes) {
     current_.clear();
     lastIds_.clear();
+    // At once: a file of 100,000 notes would otherwise grow each table a
+    // dozen times over.
+    current_.reserve(qsizetype(notes.size()));
+    lastIds_.reserve(qsizetype(notes.size()));
+    if (history_.isEmpty())
+        history_.reserve(qsizetype(notes.size()));
     for (const TNoteRecord& note : notes) {
         current_.insert(note.Id, note);
         lastIds_.insert(note.Id);

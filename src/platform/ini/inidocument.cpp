@@ -68,7 +68,20 @@ QString Detached(const QString& text) {
 
 IniDocument::IniDocument(const QString& text) : text_(text) {
     const QStringView all(text_);
-    lines_.reserve(size_t(std::count(all.begin(), all.end(), u'\n')) + 1);
+    // Room for all of it at once, from a count of the lines and of those that
+    // start a section: a file of 100,000 notes has over a million lines.
+    size_t lines = 1;
+    size_t headers = all.startsWith(u'[') ? 1 : 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] == u'\n') {
+            ++lines;
+            headers += i + 1 < all.size() && all[i + 1] == u'[' ? 1 : 0;
+        }
+    }
+    lines_.reserve(lines);
+    blocks_.reserve(headers + 1);
+    sections_.reserve(headers);
+    sectionIndex_.reserve(qsizetype(headers));
     qsizetype pos = 0;
     while (pos < all.size()) {
         qsizetype end = all.indexOf(u'\n', pos);
