@@ -435,8 +435,8 @@ TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cance
     stored.Notes.reserve(loaded.size());
     QSet<QString> ids;
     TNoteReading reading;
-    for (int n = 0;; ++n) {
-        const int section = ini.FindSection(QString::number(n));
+    for (int n = 0, section = -1;; ++n) {
+        section = ini.FindSection(QString::number(n), section + 1);
         if (section < 0 || !ini.SectionHasKeys(section))
             break;
         if (cancel && cancel->load(std::memory_order_relaxed))
@@ -568,8 +568,12 @@ void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord&
     seen_ = stored.Seen.value_or(TRevision{});
     current_.clear();
     history_.clear();
-    Settle(data_.notes);
-    lastCount_ = CountOf(seen_, copyId_);
+    lastIds_.clear();
+    // The versions of the notes are taken in by the first store, on the
+    // saving thread: for a file of 100,000 notes that takes a tenth of a
+    // second, which the start would otherwise wait for before the first note
+    // is shown. Nothing reads them before a store.
+    baseToSettle_ = true;
     std::lock_guard lock(stampsMutex_);
     stamps_ = stamps;
 }
@@ -716,6 +720,11 @@ void TSaveStateWriter::TakeInCopies(std::vector<TNoteRecord>& mine, QStringList&
 }
 
 QStringList TSaveStateWriter::Write(const TSaveState& state) {
+    if (baseToSettle_) {
+        baseToSettle_ = false;
+        Settle(data_.notes);
+        lastCount_ = CountOf(seen_, copyId_);
+    }
     std::vector<TNoteRecord> mine = state.Notes;
     TSettingsRecord mySettings = state.Settings;
     QStringList notices;

@@ -192,8 +192,13 @@ qsizetype IniDocument::FindKey(const Section& section, const QString& lowerKey) 
     return found;
 }
 
-int IniDocument::FindSection(const QString& name) const {
-    return sectionIndex_.value(SectionKey(name), -1);
+int IniDocument::FindSection(const QString& name, int likely) const {
+    const QString identity = SectionKey(name);
+    if (likely >= 0 && likely < SectionCount() &&
+        SectionKey(sections_[size_t(likely)].name) == identity) {
+        return likely;
+    }
+    return sectionIndex_.value(identity, -1);
 }
 
 QString IniDocument::SectionName(int index) const {

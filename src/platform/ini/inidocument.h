@@ -48,7 +48,8 @@ public:
     // The sections by their place in SectionNames(), for a reader that goes
     // over many of them: no name is looked up, nor any list made.
     int SectionCount() const { return int(sections_.size()); }
-    int FindSection(const QString& name) const; // -1 when there is none
+    // -1 when there is none; the section at `likely` is looked at first.
+    int FindSection(const QString& name, int likely = -1) const;
     QString SectionName(int index) const;
     bool HasKeys(int index) const;
     void ForEachValue(int index,

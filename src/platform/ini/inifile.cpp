@@ -94,8 +94,8 @@ int TIniFile::SectionCount() const {
     return document_->SectionCount();
 }
 
-int TIniFile::FindSection(const QString& section) const {
-    return document_->FindSection(section);
+int TIniFile::FindSection(const QString& section, int likely) const {
+    return document_->FindSection(section, likely);
 }
 
 QString TIniFile::SectionName(int index) const {

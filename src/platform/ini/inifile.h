@@ -67,8 +67,9 @@ public:
     // over many (the notes of a large data file): no name is looked up twice,
     // nor a list of them made.
     int SectionCount() const;
-    // -1 when there is no such section.
-    int FindSection(const QString& section) const;
+    // -1 when there is no such section. The section at `likely` is looked at
+    // first: the notes' sections of a data file stand in their order.
+    int FindSection(const QString& section, int likely = -1) const;
     QString SectionName(int index) const;
     bool SectionHasKeys(int index) const;
     void
