@@ -58,6 +58,23 @@ bool KeyMatches(QStringView key, const QString& lowerKey) {
     return key.toString().toLower() == lowerKey;
 }
 
+// Whether two keys are the same without regard to case, as QStringView
+// compares them: never when their lengths differ, and a first character in
+// ASCII on both sides tells most keys apart at once (a character outside
+// ASCII may fold into ASCII: a long s is an "s").
+bool SameKey(QStringView a, QStringView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const char16_t x = a.front().unicode();
+    const char16_t y = b.front().unicode();
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    if (x < 0x80 && y < 0x80 && lower(x) != lower(y)) {
+        return false;
+    }
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // A fresh copy of a name that may be a slice of the document's text, for
 // handing out.
 QString Detached(const QString& text) {
@@ -293,9 +310,8 @@ void IniDocument::ForEachValue(
             return true;
         }
         const QStringView key = KeyOf(line.text, line.equalsAt);
-        const bool repeated = std::any_of(seen.begin(), seen.end(), [key](QStringView other) {
-            return other.compare(key, Qt::CaseInsensitive) == 0;
-        });
+        const bool repeated = std::any_of(seen.begin(), seen.end(),
+                                          [key](QStringView other) { return SameKey(other, key); });
         if (!repeated) {
             seen.append(key);
             visit(key, QStringView(line.text).sliced(line.valueStart, line.valueLength));
