@@ -34,8 +34,8 @@ QString NormalizedKey(const QString& key) {
 }
 
 // A key as its line spells it (trimmed of blanks).
-QStringView KeyOf(const QString& line, qsizetype equalsAt) {
-    return TrimIniBlanks(QStringView(line).first(equalsAt));
+QStringView KeyOf(QStringView line, qsizetype equalsAt) {
+    return TrimIniBlanks(line.first(equalsAt));
 }
 
 // Whether `key`, as a line spells it, lower-cased by QString::toLower is
@@ -119,9 +119,19 @@ IniDocument::IniDocument(const QString& text) : text_(text) {
     }
 }
 
-IniDocument::Line IniDocument::KeyLine(QString text, qsizetype equalsAt) {
+QStringView IniDocument::Line::Value() const {
     const IniValueSpan span = LocateIniValue(text, equalsAt + 1);
-    return Line{std::move(text), equalsAt, span.valueStart, span.valueLength};
+    return text.sliced(span.valueStart, span.valueLength);
+}
+
+void IniDocument::WriteLine(qsizetype index, QString text, qsizetype equalsAt) {
+    // The string's characters stay where they are while it is in the hash.
+    QString& kept = written_[index];
+    kept = std::move(text);
+    if (index == qsizetype(lines_.size())) {
+        lines_.push_back(Line{});
+    }
+    lines_[size_t(index)] = Line{kept, equalsAt};
 }
 
 void IniDocument::AddLine(QStringView line) {
@@ -136,11 +146,11 @@ void IniDocument::AddLine(QStringView line) {
     const bool mayHoldKey = block.section >= 0 && equalsAt >= 0 && !trimmed.startsWith(u';');
     const QStringView key = mayHoldKey ? TrimIniBlanks(line.first(equalsAt)) : QStringView();
     if (key.isEmpty()) {
-        lines_.push_back(Line{Slice(line)});
+        lines_.push_back(Line{line});
         return;
     }
     ++sections_[block.section].keyLines;
-    lines_.push_back(KeyLine(Slice(line), equalsAt));
+    lines_.push_back(Line{line, equalsAt});
 }
 
 int IniDocument::OpenBlock(QString header, QString name) {
@@ -232,7 +242,7 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
         return std::nullopt;
     }
     const Line& line = lines_[size_t(at)];
-    return QStringView(line.text).sliced(line.valueStart, line.valueLength).toString();
+    return line.Value().toString();
 }
 
 bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
@@ -251,12 +261,12 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
     if (const qsizetype at = FindKey(target, lowerKey); at >= 0) {
         // Keep everything up to where the old value began, so the key keeps
         // its spelling and the line its layout.
-        Line& line = lines_[size_t(at)];
-        if (QStringView(line.text).sliced(line.valueStart, line.valueLength) == storable) {
+        const Line& line = lines_[size_t(at)];
+        if (line.Value() == storable) {
             return false;
         }
         const qsizetype keep = LocateIniValue(line.text, line.equalsAt + 1).textStart;
-        line = KeyLine(line.text.left(keep) + encoded, line.equalsAt);
+        WriteLine(at, line.text.first(keep).toString() + encoded, line.equalsAt);
         return true;
     }
 
@@ -272,8 +282,8 @@ bool IniDocument::SetValue(const QString& section, const QString& key, const QSt
     while (at != block.order.begin() && lines_[size_t(*(at - 1))].equalsAt < 0) {
         --at;
     }
-    lines_.push_back(KeyLine(keyName + u'=' + encoded, keyName.size()));
-    const qsizetype added = qsizetype(lines_.size() - 1);
+    const qsizetype added = qsizetype(lines_.size());
+    WriteLine(added, keyName + u'=' + encoded, keyName.size());
     block.order.insert(at, added);
     ++target.keyLines;
     if (!target.keys.isEmpty()) {
@@ -314,7 +324,7 @@ void IniDocument::ForEachValue(
                                           [key](QStringView other) { return SameKey(other, key); });
         if (!repeated) {
             seen.append(key);
-            visit(key, QStringView(line.text).sliced(line.valueStart, line.valueLength));
+            visit(key, line.Value());
         }
         return true;
     });

@@ -14,7 +14,8 @@
 // A data file of 100,000 notes has over a million lines, so reading one makes
 // nothing per line: the lines read are slices of the text, which the document
 // keeps whole, and a section's keys are found by going over its few lines. Only
-// a section of many keys gets a hash of them.
+// a section of many keys gets a hash of them, and only a line written here
+// gets a string of its own.
 
 #include <QHash>
 #include <QString>
@@ -60,13 +61,12 @@ public:
 
 private:
     struct Line {
-        // As in the file, without its line end. A line read is a slice of
-        // text_ (QString::fromRawData), which never leaves the document: what
-        // is handed out is copied.
-        QString text;
+        // As in the file, without its line end: a slice of text_ for a line
+        // read, of its entry in written_ for one written here.
+        QStringView text;
         qsizetype equalsAt = -1; // -1 when the line carries no key
-        qsizetype valueStart = 0;
-        qsizetype valueLength = 0;
+        // Where the value stands on the line (LocateIniValue).
+        QStringView Value() const;
     };
     // A section header and the lines up to the next one. The first block holds
     // the lines before any header and has no header of its own.
@@ -99,11 +99,13 @@ private:
     // Calls visit(index into lines_, line) for the section's lines in their
     // order, until it returns false.
     template <typename Visit> void VisitLines(const Section& section, Visit visit) const;
-    static Line KeyLine(QString text, qsizetype equalsAt);
+    // Puts `text` on line `index`, a new one at the end when it is lines_.size().
+    void WriteLine(qsizetype index, QString text, qsizetype equalsAt);
 
     // First, so that it goes last: every line read points into it.
     QString text_;
     std::vector<Line> lines_;
+    QHash<qsizetype, QString> written_; // index into lines_ -> its text
     std::vector<Block> blocks_{Block{}};
     std::vector<Section> sections_;
     QHash<QString, int> sectionIndex_; // lower-cased name -> index into sections_
