@@ -81,8 +81,13 @@ QString KeepCopy(const QString& dataFileName, const QByteArray& bytes, const QSt
 } // namespace
 
 QString NewNoteId() {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                    QLatin1Char('0'));
+    // Written out digit by digit: a file of 100,000 notes without ids needs
+    // as many, before its first note is shown.
+    quint64 value = QRandomGenerator::global()->generate64();
+    QString id(16, Qt::Uninitialized);
+    for (qsizetype n = id.size() - 1; n >= 0; --n, value >>= 4)
+        id[n] = QLatin1Char("0123456789abcdef"[value & 15]);
+    return id;
 }
 
 namespace {
