@@ -21,7 +21,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringEncoder>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -79,8 +81,13 @@ QString KeepCopy(const QString& dataFileName, const QByteArray& bytes, const QSt
 } // namespace
 
 QString NewNoteId() {
-    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                    QLatin1Char('0'));
+    // Written out digit by digit: a file of 100,000 notes without ids needs
+    // as many, before its first note is shown.
+    quint64 value = QRandomGenerator::global()->generate64();
+    QString id(16, Qt::Uninitialized);
+    for (qsizetype n = id.size() - 1; n >= 0; --n, value >>= 4)
+        id[n] = QLatin1Char("0123456789abcdef"[value & 15]);
+    return id;
 }
 
 namespace {
@@ -252,7 +259,76 @@ std::vector<TNoteRecord> WithoutRevisions(std::vector<TNoteRecord> notes) {
     return notes;
 }
 
-TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
+namespace {
+// The keys of a note section that the program reads.
+enum class NoteKey {
+    X,
+    Y,
+    W,
+    H,
+    Color,
+    Alpha,
+    FontSize,
+    FontName,
+    Text,
+    FontStyle,
+    AntiAlias,
+    Id,
+    Rev,
+    Changed,
+    Other
+};
+
+// Which key `key` is, without regard to letter case. A note has a dozen keys
+// and a large file a hundred thousand notes: an ASCII key is lower-cased into
+// a few bytes and compared with each name; any other is compared as Qt
+// compares without regard to case (where a long s matches an "s").
+NoteKey NoteKeyOf(QStringView key) {
+    static constexpr std::pair<std::string_view, NoteKey> names[] = {
+        {"x", NoteKey::X},
+        {"y", NoteKey::Y},
+        {"w", NoteKey::W},
+        {"h", NoteKey::H},
+        {"color", NoteKey::Color},
+        {"alpha", NoteKey::Alpha},
+        {"fontsize", NoteKey::FontSize},
+        {"fontname", NoteKey::FontName},
+        {"text", NoteKey::Text},
+        {"fontstyle", NoteKey::FontStyle},
+        {"aa", NoteKey::AntiAlias},
+        {"id", NoteKey::Id},
+        {"rev", NoteKey::Rev},
+        {"changed", NoteKey::Changed},
+    };
+    // No name is longer; a comparison without regard to case goes character
+    // by character, so a longer key matches none.
+    constexpr qsizetype longest = 9;
+    if (key.size() > longest)
+        return NoteKey::Other;
+    char lower[longest];
+    bool ascii = true;
+    for (qsizetype n = 0; n < key.size() && ascii; ++n) {
+        const char16_t c = key[n].unicode();
+        ascii = c < 0x80;
+        lower[n] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    for (const auto& [name, which] : names) {
+        const bool same = ascii ? std::string_view(lower, size_t(key.size())) == name
+                                : key.compare(QLatin1String(name.data(), qsizetype(name.size())),
+                                              Qt::CaseInsensitive) == 0;
+        if (same)
+            return which;
+    }
+    return NoteKey::Other;
+}
+
+// What the notes of one file share: a font name read once is not held again
+// for each note that names it.
+struct TNoteReading {
+    QString FontName;
+};
+
+TNoteRecord ReadNoteRecordAt(const TIniFile& ini, int section, TNoteReading& reading) {
     // Every value as ReadInteger reads it: not an integer is -1, which counts
     // as absent.
     int x = -1, y = -1, w = -1, h = -1, color = -1, alpha = -1, fontSize = -1;
@@ -265,38 +341,56 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     TNoteExtraKeys extra;
     auto integer = [](QStringView value) { return TryStrToInt(value).value_or(-1); };
     // One pass over the section's lines, its keys matched without regard to case.
-    ini.ReadSectionValues(section, [&](QStringView key, QStringView value) {
-        auto is = [key](QLatin1String name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
-        if (is(QLatin1String("x")))
+    ini.ReadSectionValuesAt(section, [&](QStringView key, QStringView value) {
+        switch (NoteKeyOf(key)) {
+        case NoteKey::X:
             x = integer(value);
-        else if (is(QLatin1String("y")))
+            break;
+        case NoteKey::Y:
             y = integer(value);
-        else if (is(QLatin1String("w")))
+            break;
+        case NoteKey::W:
             w = integer(value);
-        else if (is(QLatin1String("h")))
+            break;
+        case NoteKey::H:
             h = integer(value);
-        else if (is(QLatin1String("color")))
+            break;
+        case NoteKey::Color:
             color = integer(value);
-        else if (is(QLatin1String("alpha")))
+            break;
+        case NoteKey::Alpha:
             alpha = integer(value);
-        else if (is(QLatin1String("fontsize")))
+            break;
+        case NoteKey::FontSize:
             fontSize = integer(value);
-        else if (is(QLatin1String("fontname")))
-            fontName = value.toString();
-        else if (is(QLatin1String("text")))
+            break;
+        case NoteKey::FontName:
+            if (value != reading.FontName)
+                reading.FontName = value.toString();
+            fontName = reading.FontName;
+            break;
+        case NoteKey::Text:
             text = value.toString();
-        else if (is(QLatin1String("fontstyle")))
+            break;
+        case NoteKey::FontStyle:
             fontStyle = FontStyleFromText(value);
-        else if (is(QLatin1String("aa")))
+            break;
+        case NoteKey::AntiAlias:
             antiAlias = TryStrToInt(value).value_or(0) != 0;
-        else if (is(QLatin1String("id")))
+            break;
+        case NoteKey::Id:
             id = value.trimmed().toString();
-        else if (is(QLatin1String("rev")))
+            break;
+        case NoteKey::Rev:
             rev = RevisionFromText(value);
-        else if (is(QLatin1String("changed")))
+            break;
+        case NoteKey::Changed:
             changedAt = ChangeTimeFromText(value.toString());
-        else
+            break;
+        case NoteKey::Other:
             extra.append({key.toString(), value.toString()});
+            break;
+        }
     });
 
     // A negative stored value counts as absent. A note stored smaller than a
@@ -327,6 +421,13 @@ TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
     note.Rev = rev;
     return note;
 }
+} // namespace
+
+TNoteRecord ReadNoteRecord(const TIniFile& ini, const QString& section) {
+    TNoteReading reading;
+    const int index = ini.FindSection(section);
+    return index >= 0 ? ReadNoteRecordAt(ini, index, reading) : NewNote();
+}
 
 TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* cancel) {
     return ReadNoteRecords(TIniFile(QString(), bytes), cancel);
@@ -334,23 +435,31 @@ TStoredNotes ReadNoteRecords(const QByteArray& bytes, const std::atomic<bool>* c
 
 TStoredNotes ReadNoteRecords(const TIniFile& ini, const std::atomic<bool>* cancel) {
     TStoredNotes stored;
-    QSet<QString> loaded;
+    // By their place in the file: a file of 100,000 notes has as many sections.
+    std::vector<bool> loaded(size_t(ini.SectionCount()));
+    stored.Notes.reserve(loaded.size());
     QSet<QString> ids;
-    for (int n = 0; ini.SectionExists(QString::number(n)); ++n) {
+    TNoteReading reading;
+    for (int n = 0, section = -1;; ++n) {
+        section = ini.FindSection(QString::number(n), section + 1);
+        if (section < 0 || !ini.SectionHasKeys(section))
+            break;
         if (cancel && cancel->load(std::memory_order_relaxed))
             return stored;
-        const QString section = QString::number(n);
-        loaded.insert(section);
-        TNoteRecord note = ReadNoteRecord(ini, section);
+        loaded[size_t(section)] = true;
+        TNoteRecord note = ReadNoteRecordAt(ini, section, reading);
         if (!note.Id.isEmpty() && ids.contains(note.Id))
             note.Id.clear();
         ids.insert(note.Id);
         stored.Notes.push_back(std::move(note));
     }
-    for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section) && !loaded.contains(section.toLower()) &&
-            !IsBookkeepingSection(section))
-            stored.NotLoaded << section;
+    for (int section = 0; section < ini.SectionCount(); ++section) {
+        if (loaded[size_t(section)] || !ini.SectionHasKeys(section))
+            continue;
+        const QString name = ini.SectionName(section);
+        if (!IsBookkeepingSection(name))
+            stored.NotLoaded << name;
+    }
     if (ini.SectionExists(SyncSection))
         stored.Seen = RevisionFromText(ini.ReadString(SyncSection, SeenKey, QString()));
     return stored;
@@ -362,16 +471,19 @@ QString DataFileDamage(const QByteArray& bytes) {
 
 QString DataFileDamage(const QByteArray& bytes, const TIniFile& ini) {
     // Text files hold no control characters but tab, line ends, and the
-    // end-of-file mark that old editors put at the end.
+    // end-of-file mark that old editors put at the end. A file of blanks
+    // alone (space, tab, line ends) holds no notes.
+    bool blank = true;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1a)
             return QStringLiteral("holds bytes that are not text");
+        blank = blank && (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r');
     }
-    if (bytes.trimmed().isEmpty())
+    if (blank)
         return {};
-    for (const QString& section : ini.ReadSections())
-        if (ini.SectionExists(section))
+    for (int section = 0; section < ini.SectionCount(); ++section)
+        if (ini.SectionHasKeys(section))
             return {};
     return QStringLiteral("holds no section that can be read");
 }
@@ -461,8 +573,12 @@ void TSaveStateWriter::SetBase(const TDataFileBase& data, const TSettingsRecord&
     seen_ = stored.Seen.value_or(TRevision{});
     current_.clear();
     history_.clear();
-    Settle(data_.notes);
-    lastCount_ = CountOf(seen_, copyId_);
+    lastIds_.clear();
+    // The versions of the notes are taken in by the first store, on the
+    // saving thread: for a file of 100,000 notes that takes a tenth of a
+    // second, which the start would otherwise wait for before the first note
+    // is shown. Nothing reads them before a store.
+    baseToSettle_ = true;
     std::lock_guard lock(stampsMutex_);
     stamps_ = stamps;
 }
@@ -514,6 +630,12 @@ const TNoteRecord* TSaveStateWriter::Ancestor(const QString& id, const TRevision
 void TSaveStateWriter::Settle(const std::vector<TNoteRecord>& notes) {
     current_.clear();
     lastIds_.clear();
+    // At once: a file of 100,000 notes would otherwise grow each table a
+    // dozen times over.
+    current_.reserve(qsizetype(notes.size()));
+    lastIds_.reserve(qsizetype(notes.size()));
+    if (history_.isEmpty())
+        history_.reserve(qsizetype(notes.size()));
     for (const TNoteRecord& note : notes) {
         current_.insert(note.Id, note);
         lastIds_.insert(note.Id);
@@ -603,6 +725,11 @@ void TSaveStateWriter::TakeInCopies(std::vector<TNoteRecord>& mine, QStringList&
 }
 
 QStringList TSaveStateWriter::Write(const TSaveState& state) {
+    if (baseToSettle_) {
+        baseToSettle_ = false;
+        Settle(data_.notes);
+        lastCount_ = CountOf(seen_, copyId_);
+    }
     std::vector<TNoteRecord> mine = state.Notes;
     TSettingsRecord mySettings = state.Settings;
     QStringList notices;

@@ -258,6 +258,9 @@ private:
     FileStamp damagedKept_;
 
     QString copyId_;
+    // Set by SetBase: the base's notes are to be settled (Settle) before the
+    // next store.
+    bool baseToSettle_ = false;
     qint64 lastCount_ = 0;
     TRevision seen_;
     QHash<QString, TNoteRecord> current_; // this side's version of each note, with its revision

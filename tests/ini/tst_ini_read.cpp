@@ -66,6 +66,26 @@ void IniReadTest::readString_data() {
                 << IniFixture(file) << row.section << row.key << row.expected;
         }
     }
+    // A section of many keys is looked up through a hash of them, a few keys
+    // one by one; a key outside ASCII is matched once lower-cased.
+    const Row manyKeys[] = {
+        {"a key among many", "Many", "k39", "v39"},
+        {"a key among many, in other letter case", "MANY", "K12", "v12"},
+        {"the first of a repeated key among many", "Many", "k7", "v7"},
+        {"the first of a repeated key among many, blanks around", "Many", "k40", "v40"},
+        {"a repeated header of a section of many keys adds keys", "Many", "k41",
+         "from the repeated header"},
+        {"a repeated header of a section of many keys does not override", "Many", "k1", "v1"},
+        {"a key outside ASCII among many", "Many", "STRASSE", def},
+        {"a key outside ASCII among many, in other letter case", "Many", "STRAßE", "street"},
+        {"a key outside ASCII among few, in other letter case", "Few", "ärger", "umlaut"},
+        {"the kelvin sign lower-cases to k", "Few", "k", "kelvin sign"},
+        {"an ASCII key after one outside ASCII", "Few", "X", "1"},
+    };
+    for (const Row& row : manyKeys) {
+        QTest::newRow(row.name) << IniFixture("many_keys.ini") << row.section << row.key
+                                << row.expected;
+    }
     QTest::newRow("missing file") << IniFixture("no_such_file.ini") << "Settings"
                                   << "HusenSpace" << def;
     QTest::newRow("folder instead of a file")

@@ -55,6 +55,7 @@ private slots:
     void freshDropsOldSections();
     void freshWithoutKeysWritesEmptyFile();
     void repeatedHeaderGetsNewKeysAtItsLastPlace();
+    void sectionGrowsToManyKeys();
     void emptyKeyRefused_data();
     void emptyKeyRefused();
 };
@@ -303,6 +304,32 @@ void IniWriteTest::repeatedHeaderGetsNewKeysAtItsLastPlace() {
 
     QCOMPARE(ReadBytes(path),
              QByteArray("[A]\r\nk=5\r\n\r\n[B]\r\nk=2\r\n[a]\r\nj=3\r\nnew=4\r\n; end\r\n"));
+}
+
+// A section that writes make one of many keys (found through a hash of them
+// from then on): every key is still found, in any letter case, a key written
+// again changes its first line only, and the file comes out in the order the
+// keys were written, after the key read and before the comment.
+void IniWriteTest::sectionGrowsToManyKeys() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    WriteBytes(path, "[A]\r\nk0=read\r\nK0=repeated\r\n; end\r\n");
+
+    TIniFile ini(path);
+    QByteArray expected("[A]\r\nk0=read\r\nK0=repeated\r\n");
+    for (int n = 1; n <= 100; ++n) {
+        ini.WriteInteger("A", QStringLiteral("Key%1").arg(n), n);
+        expected += "Key" + QByteArray::number(n) + '=' + QByteArray::number(n) + "\r\n";
+    }
+    expected += "; end\r\n";
+    for (int n = 1; n <= 100; ++n)
+        QCOMPARE(ini.ReadInteger("a", QStringLiteral("KEY%1").arg(n), -1), n);
+    QCOMPARE(ini.ReadString("A", "K0", ""), QStringLiteral("read"));
+    ini.WriteString("A", "k0", "written");
+    expected.replace("k0=read", "k0=written");
+    ini.UpdateFile();
+    QCOMPARE(ReadBytes(path), expected);
+    QCOMPARE(TIniFile(path).ReadString("A", "KEY100", ""), QStringLiteral("100"));
 }
 
 // A key that trims to nothing would be written as "=value", which reads back as

@@ -226,6 +226,12 @@ private slots:
         QTest::newRow("all values")
             << QByteArray("x=30\ny=40\nw=100\nh=50\ncolor=65280\nalpha=200\n")
             << QRect(30, 40, 100, 50) << 0x00FF00 << 200 << true;
+        QTest::newRow("keys in other letter case")
+            << QByteArray("X=30\nY=40\nW=100\nH=50\nCOLOR=65280\nAlpha=200\n")
+            << QRect(30, 40, 100, 50) << 0x00FF00 << 200 << true;
+        QTest::newRow("the first of a key repeated in other letter case")
+            << QByteArray("x=30\nX=99\ncolor=65280\nColor=255\n") << QRect(30, 0, 178, 33)
+            << 0x00FF00 << 255 << false;
         QTest::newRow("no x and y")
             << QByteArray("w=100\n") << QRect(0, 0, 100, 33) << int(clBtnFace) << 255 << false;
         QTest::newRow("negative x")

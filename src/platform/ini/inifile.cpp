@@ -90,6 +90,27 @@ QStringList TIniFile::ReadSections() const {
     return document_->SectionNames();
 }
 
+int TIniFile::SectionCount() const {
+    return document_->SectionCount();
+}
+
+int TIniFile::FindSection(const QString& section, int likely) const {
+    return document_->FindSection(section, likely);
+}
+
+QString TIniFile::SectionName(int index) const {
+    return document_->SectionName(index);
+}
+
+bool TIniFile::SectionHasKeys(int index) const {
+    return document_->HasKeys(index);
+}
+
+void TIniFile::ReadSectionValuesAt(
+    int index, const std::function<void(QStringView key, QStringView value)>& visit) const {
+    document_->ForEachValue(index, visit);
+}
+
 QByteArray TIniFile::Content() const {
     return document_->Text().toUtf8();
 }

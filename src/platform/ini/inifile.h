@@ -63,6 +63,19 @@ public:
                       const std::function<void(QStringView key, QStringView value)>& visit) const;
     QStringList ReadSections() const;
 
+    // The sections by their place in ReadSections(), for a reader that goes
+    // over many (the notes of a large data file): no name is looked up twice,
+    // nor a list of them made.
+    int SectionCount() const;
+    // -1 when there is no such section. The section at `likely` is looked at
+    // first: the notes' sections of a data file stand in their order.
+    int FindSection(const QString& section, int likely = -1) const;
+    QString SectionName(int index) const;
+    bool SectionHasKeys(int index) const;
+    void
+    ReadSectionValuesAt(int index,
+                        const std::function<void(QStringView key, QStringView value)>& visit) const;
+
     // Whether a write changed a value since the file was read or last stored.
     bool Modified() const { return changed_; }
 
