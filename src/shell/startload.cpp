@@ -31,8 +31,6 @@ constexpr int ShownPerSlice = 24;
 // each window (short slices from the first note took ten times the floor's
 // time at 500).
 constexpr size_t ShownAtOnce = 2000;
-// The first slice of a larger file: its notes appear when it ends.
-constexpr int FirstSliceMs = 150;
 // A slice waits until the window manager has mapped the notes of the one
 // before, asking this often, for at most this long: a window manager answers
 // map requests in turn, each slower as windows grow in number, and a menu
@@ -144,10 +142,10 @@ void TFormMain::MakeNotesSlice() {
     // lowest note up: nothing restacked, nothing shown exposed again.
     if (first && !whole && !X11::OrdinaryWindowsShown({}))
         HusenList->MakeBottomFirst();
-    if (!HusenList->MakeLoadedNotes(whole   ? -1
-                                    : first ? FirstSliceMs
-                                            : MakeSliceMs,
-                                    first ? 1 << 30 : ShownPerSlice)) {
+    // A larger file's first slice is as short as the others: the window
+    // manager maps its notes before the next, and a tray menu opened in the
+    // first second waits behind those few only.
+    if (!HusenList->MakeLoadedNotes(whole ? -1 : MakeSliceMs, whole ? 1 << 30 : ShownPerSlice)) {
         sliceLastShown_ = HusenList->LastMadeForm();
         sliceShownAt_.start();
         MakeNextSliceIn(0);
