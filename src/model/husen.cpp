@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "formhusen.h"
 #include "grid.h"
+#include "heldplace.h"
 #include "keepabove.h"
 #include "onscreen.h"
 #include "screen.h"
@@ -33,7 +34,7 @@ THusen::THusen() : NoteId(NewNoteId()) {
         MarkChanged();
     };
     Form->OnStateChange = [this] { RecordChanged(); };
-    Form->OnMoved = [this] { WindowMoved(); };
+    Form->OnMoved = [this](QPoint from) { WindowMoved(from); };
 }
 
 THusen::~THusen() {
@@ -50,7 +51,11 @@ void THusen::ShowNote() {
         return;
     HoldPlaceWhileMapped();
     Form->Render();
+    // Qt tells the window of a move made while it was hidden as it shows it:
+    // the program's own, not the window system's report.
+    const bool placing = std::exchange(placing_, true);
     Form->Show();
+    placing_ = placing;
 }
 
 void THusen::ShowNoteInBackground() {
@@ -58,7 +63,9 @@ void THusen::ShowNoteInBackground() {
         return;
     HoldPlaceWhileMapped();
     Form->Render();
+    const bool placing = std::exchange(placing_, true);
     Form->ShowInBackground();
+    placing_ = placing;
 }
 
 void THusen::HoldPlaceWhileMapped() {
@@ -72,22 +79,39 @@ void THusen::HoldPlaceWhileMapped() {
             RecordChanged();
         }
         settling_ = true;
-        reportedElsewhere_ = false;
+        putAt_ = Place();
     }
 }
 
-void THusen::WindowMoved() {
-    // Back where it stands for the saves: a later move that no rescue made
-    // (the window manager's own way of dragging) is the user's again.
+void THusen::WindowMoved(QPoint from) {
+    if (placing_)
+        return;
+    const QPoint storedBefore = awayFrom_.value_or(from);
+    EndHoldOnReport();
+    // A move through the window manager (its own way of dragging, a keyboard
+    // move) is the user's: saved soon, as a drag of the program's own is.
+    // (Not stamped as a change of the user's: the program's own moves of a
+    // note being made or laid out are told here too.)
+    if (StoredPlace() != storedBefore && HusenList)
+        HusenList->Changed();
+}
+
+void THusen::EndHoldOnReport() {
     if (!settling_ || !awayFrom_)
         return;
-    if (*awayFrom_ != Place()) {
-        reportedElsewhere_ = true;
-    } else if (reportedElsewhere_) {
-        settling_ = false;
+    switch (HeldPlaceAfterReport(*awayFrom_, putAt_, Place())) {
+    case THeldPlace::Held:
+        return;
+    case THeldPlace::Released:
+        // Where the window stands is the note's place again: a move through
+        // the window manager (its own way of dragging) is the user's.
         awayFrom_.reset();
         RecordChanged();
+        break;
+    case THeldPlace::Rescued:
+        break;
     }
+    settling_ = false;
 }
 
 void THusen::MarkChanged() {
@@ -135,10 +159,14 @@ bool THusen::ShowAt(QPoint stored, QPoint target) {
         awayFrom_ = stored;
     if (awayFrom_ != wasAway)
         RecordChanged();
+    if (settling_)
+        putAt_ = target;
     if (target == Place())
         return false;
+    const bool placing = std::exchange(placing_, true);
     SetWindowPos(Form->Handle(), ZOrder::Unchanged, target.x(), target.y(), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
+    placing_ = placing;
     return true;
 }
 
