@@ -31,6 +31,7 @@ THusen::THusen() : NoteId(NewNoteId()) {
     Form->OnDragged = [this] {
         awayFrom_.reset();
         settling_ = false;
+        heldForShowing_ = false;
         MarkChanged();
     };
     Form->OnStateChange = [this] { RecordChanged(); };
@@ -71,16 +72,19 @@ void THusen::ShowNoteInBackground() {
 void THusen::HoldPlaceWhileMapped() {
     if (Form->Visible())
         return;
-    // The first showing comes with no such report: a window manager's own
-    // placement of a new window (below a panel, say) is the note's place.
-    if (std::exchange(shownOnce_, true)) {
-        if (!awayFrom_) {
-            awayFrom_ = Place();
-            RecordChanged();
-        }
-        settling_ = true;
-        putAt_ = Place();
+    // The first showing too (a note made by New, or brought by another
+    // computer, saved a moment later): a window manager's own placement of a
+    // new window (below a panel, say) is reported elsewhere than the corner,
+    // and becomes the note's place as the hold ends.
+    // (A place held already stays held for the reason it was: a rescue, the
+    // screens changing, or a showing before whose hold has not ended.)
+    if (!awayFrom_) {
+        awayFrom_ = Place();
+        heldForShowing_ = true;
+        RecordChanged();
     }
+    settling_ = true;
+    putAt_ = Place();
 }
 
 void THusen::WindowMoved(QPoint from) {
@@ -104,14 +108,18 @@ void THusen::EndHoldOnReport() {
         return;
     case THeldPlace::Released:
         // Where the window stands is the note's place again: a move through
-        // the window manager (its own way of dragging) is the user's.
-        awayFrom_.reset();
-        RecordChanged();
+        // the window manager (its own way of dragging) is the user's. (A
+        // place held for another reason, the screens changing, stays.)
+        if (heldForShowing_) {
+            awayFrom_.reset();
+            RecordChanged();
+        }
         break;
     case THeldPlace::Rescued:
         break;
     }
     settling_ = false;
+    heldForShowing_ = false;
 }
 
 void THusen::MarkChanged() {
@@ -137,6 +145,8 @@ bool THusen::Rescued() const {
 }
 
 void THusen::HoldPlace() {
+    // Held for the screens now, whatever the end of a showing's hold says.
+    heldForShowing_ = false;
     if (!awayFrom_) {
         awayFrom_ = Place();
         RecordChanged();
@@ -157,6 +167,9 @@ bool THusen::ShowAt(QPoint stored, QPoint target) {
         awayFrom_.reset();
     else
         awayFrom_ = stored;
+    // Shown away from its place on purpose: held for that now.
+    if (target != stored)
+        heldForShowing_ = false;
     if (awayFrom_ != wasAway)
         RecordChanged();
     if (settling_)

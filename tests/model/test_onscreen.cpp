@@ -196,7 +196,9 @@ private slots:
     // the note's own place; once back there, a move of the window manager's
     // is the user's again. A window manager that reports no such corner (and
     // openbox at times) reports nothing until the user moves the window
-    // through it: that move is the note's place at once.
+    // through it: that move is the note's place at once. The first showing
+    // is taken in alike (a new note's first save, made a moment after New,
+    // or a note that another computer made, shown here for the first time).
     void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn_data() {
         QTest::addColumn<QString>("away");
         QTest::addColumn<bool>("corner");
@@ -205,6 +207,7 @@ private slots:
             QTest::addRow("hidden by HideAll, back by ShowAll; %s", how) << "hidden" << corner;
             QTest::addRow("deleted, back by Undelete; %s", how) << "deleted" << corner;
             QTest::addRow("deleted, back by a change from outside; %s", how) << "outside" << corner;
+            QTest::addRow("shown for the first time; %s", how) << "first" << corner;
         }
     }
     void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn() {
@@ -218,7 +221,7 @@ private slots:
         } else if (away == "deleted") {
             HusenList->DeleteById(note->Form->Id);
             FormMain->ActionUndo->Execute();
-        } else {
+        } else if (away == "outside") {
             // As THusenList::DrawMerged shows a note that came back.
             note->Form->Hide();
             note->ShowNoteInBackground();
@@ -234,10 +237,10 @@ private slots:
             QVERIFY(!note->Rescued());
         }
         // The user's move through the window manager: the note's place, saved soon.
-        const auto changes = HusenList->ChangeCount;
+        changes = 0;
         note->Form->move(700, 500);
         QCOMPARE(Stored(0), QPoint(700, 500));
-        QVERIFY(HusenList->ChangeCount > changes);
+        QVERIFY(changes > 0);
         program->Exit();
         QCOMPARE(OnDisk(0), QPoint(700, 500));
     }
