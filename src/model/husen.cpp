@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "formhusen.h"
 #include "grid.h"
+#include "heldplace.h"
 #include "keepabove.h"
 #include "onscreen.h"
 #include "screen.h"
@@ -30,10 +31,11 @@ THusen::THusen() : NoteId(NewNoteId()) {
     Form->OnDragged = [this] {
         awayFrom_.reset();
         settling_ = false;
+        heldForShowing_ = false;
         MarkChanged();
     };
     Form->OnStateChange = [this] { RecordChanged(); };
-    Form->OnMoved = [this] { WindowMoved(); };
+    Form->OnMoved = [this](QPoint from) { WindowMoved(from); };
 }
 
 THusen::~THusen() {
@@ -50,7 +52,11 @@ void THusen::ShowNote() {
         return;
     HoldPlaceWhileMapped();
     Form->Render();
+    // Qt tells the window of a move made while it was hidden as it shows it:
+    // the program's own, not the window system's report.
+    const bool placing = std::exchange(placing_, true);
     Form->Show();
+    placing_ = placing;
 }
 
 void THusen::ShowNoteInBackground() {
@@ -58,36 +64,62 @@ void THusen::ShowNoteInBackground() {
         return;
     HoldPlaceWhileMapped();
     Form->Render();
+    const bool placing = std::exchange(placing_, true);
     Form->ShowInBackground();
+    placing_ = placing;
 }
 
 void THusen::HoldPlaceWhileMapped() {
     if (Form->Visible())
         return;
-    // The first showing comes with no such report: a window manager's own
-    // placement of a new window (below a panel, say) is the note's place.
-    if (std::exchange(shownOnce_, true)) {
-        if (!awayFrom_) {
-            awayFrom_ = Place();
-            RecordChanged();
-        }
-        settling_ = true;
-        reportedElsewhere_ = false;
-    }
-}
-
-void THusen::WindowMoved() {
-    // Back where it stands for the saves: a later move that no rescue made
-    // (the window manager's own way of dragging) is the user's again.
-    if (!settling_ || !awayFrom_)
-        return;
-    if (*awayFrom_ != Place()) {
-        reportedElsewhere_ = true;
-    } else if (reportedElsewhere_) {
-        settling_ = false;
-        awayFrom_.reset();
+    // The first showing too (a note made by New, or brought by another
+    // computer, saved a moment later): a window manager's own placement of a
+    // new window (below a panel, say) is reported elsewhere than the corner,
+    // and becomes the note's place as the hold ends.
+    // (A place held already stays held for the reason it was: a rescue, the
+    // screens changing, or a showing before whose hold has not ended.)
+    if (!awayFrom_) {
+        awayFrom_ = Place();
+        heldForShowing_ = true;
         RecordChanged();
     }
+    settling_ = true;
+    putAt_ = Place();
+}
+
+void THusen::WindowMoved(QPoint from) {
+    if (placing_)
+        return;
+    const QPoint storedBefore = awayFrom_.value_or(from);
+    EndHoldOnReport();
+    // A move through the window manager (its own way of dragging, a keyboard
+    // move) is the user's: saved soon, as a drag of the program's own is.
+    // (Not stamped as a change of the user's: the program's own moves of a
+    // note being made or laid out are told here too.)
+    if (StoredPlace() != storedBefore && HusenList)
+        HusenList->Changed();
+}
+
+void THusen::EndHoldOnReport() {
+    if (!settling_ || !awayFrom_)
+        return;
+    switch (HeldPlaceAfterReport(*awayFrom_, putAt_, Place())) {
+    case THeldPlace::Held:
+        return;
+    case THeldPlace::Released:
+        // Where the window stands is the note's place again: a move through
+        // the window manager (its own way of dragging) is the user's. (A
+        // place held for another reason, the screens changing, stays.)
+        if (heldForShowing_) {
+            awayFrom_.reset();
+            RecordChanged();
+        }
+        break;
+    case THeldPlace::Rescued:
+        break;
+    }
+    settling_ = false;
+    heldForShowing_ = false;
 }
 
 void THusen::MarkChanged() {
@@ -113,6 +145,8 @@ bool THusen::Rescued() const {
 }
 
 void THusen::HoldPlace() {
+    // Held for the screens now, whatever the end of a showing's hold says.
+    heldForShowing_ = false;
     if (!awayFrom_) {
         awayFrom_ = Place();
         RecordChanged();
@@ -133,12 +167,19 @@ bool THusen::ShowAt(QPoint stored, QPoint target) {
         awayFrom_.reset();
     else
         awayFrom_ = stored;
+    // Shown away from its place on purpose: held for that now.
+    if (target != stored)
+        heldForShowing_ = false;
     if (awayFrom_ != wasAway)
         RecordChanged();
+    if (settling_)
+        putAt_ = target;
     if (target == Place())
         return false;
+    const bool placing = std::exchange(placing_, true);
     SetWindowPos(Form->Handle(), ZOrder::Unchanged, target.x(), target.y(), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
+    placing_ = placing;
     return true;
 }
 

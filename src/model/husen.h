@@ -118,22 +118,30 @@ private:
     bool ShowFor(QPoint stored, QPoint shown);
     // The stored place while the window stands (or may be moved) away from it.
     std::optional<QPoint> awayFrom_;
-    // A window that was on view once and is shown again (ShowAll, Undelete, a
-    // note that another computer's change brings back) is taken in by the
-    // window manager anew, and the window system reports it at the corner of
-    // the screen for a moment before it stands where it was put (openbox: a
-    // move to 0, 0 and back, within a few milliseconds). A record taken then
-    // (a save right after a merged state is shown) would keep that corner:
-    // the stored place is held (awayFrom_) until the window is back at it, or
-    // the user drags the note. A move reported before the corner (one of the
-    // program's own, told once the window is shown) is not that return.
-    bool shownOnce_ = false;
+    // A window shown (for the first time, or again: ShowAll, Undelete, a note
+    // that another computer's change brings back) is taken in by the window
+    // manager, and the window system may report it at the corner of the
+    // screen for a moment before it stands where it was put (openbox: a move
+    // to 0, 0 and back, within a few milliseconds; at other times, and under
+    // other window managers, nothing). A record taken then (the save a moment
+    // after New, or right after a merged state is shown) would keep that
+    // corner: the stored place is held (awayFrom_) until the window system
+    // reports the window anywhere but that corner (heldplace.h), or the user
+    // drags the note. The program's own moves (placing_: told at once, as is
+    // the one that Qt tells when it shows a window moved while hidden) are no
+    // such report.
     bool settling_ = false;
-    bool reportedElsewhere_ = false;
-    // Holds the stored place while a window shown once before is shown again.
+    bool placing_ = false;
+    // Whether awayFrom_ was set for the showing alone.
+    bool heldForShowing_ = false;
+    // Where the program put the window while it is taken in.
+    QPoint putAt_;
+    // Holds the stored place while the window is taken in.
     void HoldPlaceWhileMapped();
-    // A move that the window system reported: the end of a hold while shown again.
-    void WindowMoved();
+    // A move that the window system reported: the end of the hold, and a
+    // move through the window manager saved.
+    void WindowMoved(QPoint from);
+    void EndHoldOnReport();
     TNoteRecord BuildRecord() const;
     // Whether the record kept holds the note's own keys as they are now.
     bool RecordHoldsOwnKeys() const;

@@ -435,7 +435,7 @@ bool TForm::event(QEvent* event) {
          static_cast<QResizeEvent*>(event)->size() != static_cast<QResizeEvent*>(event)->oldSize()))
         TouchState();
     if (moved && OnMoved)
-        OnMoved();
+        OnMoved(static_cast<QMoveEvent*>(event)->oldPos());
     // Sent before the window is mapped: it is mapped with its shape. A window
     // manager or compositor that takes a window's shape when it maps it (and
     // misses a change right after) would otherwise show the see-through colour

@@ -99,8 +99,8 @@ public:
     std::function<void()> OnStateChange;
     // Told after OnStateChange when the window system says that the window
     // now stands elsewhere (a move of the program's own, of the window
-    // manager, of the user through it).
-    std::function<void()> OnMoved;
+    // manager, of the user through it), with where it stood before.
+    std::function<void(QPoint from)> OnMoved;
     void TouchState() {
         if (OnStateChange)
             OnStateChange();

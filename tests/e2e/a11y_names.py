@@ -11,6 +11,9 @@
                           that process: ROLE <tab> NAME (what a screen reader
                           reads of the list's lines); and one per button:
                           push button <tab> NAME <tab> enabled|disabled
+  a11y_names.py --labels PID
+                          the text of each label shown in a window of that
+                          process, one a line (what a message box says)
 """
 import sys
 
@@ -54,12 +57,16 @@ def main():
     def items(name, path, depth):
         role = accessible(name, path, "GetRoleName", "(s)")
         children = accessible(name, path, "GetChildren", "(a(so))")
-        if role == "list":
+        if sys.argv[1:2] == ["--labels"]:
+            if role == "label":
+                print(name_of(name, path).replace("\n", " "))
+                return
+        elif role == "list":
             for child_name, child in children:
                 print("%s\t%s" % (accessible(child_name, child, "GetRoleName", "(s)"),
                                    name_of(child_name, child).replace("\n", " ")))
             return
-        if role == "push button":
+        elif role == "push button":
             print("%s\t%s\t%s" % (role, name_of(name, path),
                                    "enabled" if state(name, path, STATE_ENABLED) else "disabled"))
             return
@@ -73,7 +80,7 @@ def main():
         try:
             pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (app,)), "(u)")[0]
-            if sys.argv[1:2] == ["--items"]:
+            if sys.argv[1:2] in (["--items"], ["--labels"]):
                 if str(pid) == sys.argv[2]:
                     for name, child in accessible(app, path, "GetChildren", "(a(so))"):
                         if showing(name, child):

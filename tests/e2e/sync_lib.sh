@@ -232,6 +232,7 @@ dismiss_notices() {
       set -- $(on "$m" e2e_geometry "$w")
       [ "$3" -gt 60 ] || continue
       listing=$($SYNC_A11Y 2>/dev/null | awk -F'\t' -v pid="$(eval echo "\$PID_$m")" '$1 == pid && $2 != "frame" {print $2 ": " $3}' | tr '\n' ';') || true
+      listing+=" $($SYNC_A11Y --labels "$(eval echo "\$PID_$m")" 2>/dev/null | tr '\n' ' ')" || true
       note "machine $m shows a message box: $listing"
       on "$m" xdotool windowactivate --sync "$w" key Return 2>/dev/null || on "$m" xdotool key Return
     done

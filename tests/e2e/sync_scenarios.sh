@@ -201,16 +201,13 @@ scenario_kill() {
   sync_settle "one side killed with -9 after an edit, started again" || true
 }
 
-# Runs every scenario, then watches both folders for a minute.
+# Runs every scenario (or those named in SYNC_SCENARIOS, in that order, to
+# look into one of them), then watches both folders for a minute.
 sync_run_scenarios() {
-  local t0; t0=$(e2e_now_ms)
-  scenario_different_notes
-  scenario_drags
-  scenario_new
-  scenario_same_note
-  scenario_paused
-  scenario_delete
-  scenario_kill
+  local t0 s; t0=$(e2e_now_ms)
+  for s in ${SYNC_SCENARIOS:-different_notes drags new same_note paused delete kill}; do
+    "scenario_$s"
+  done
   note "scenarios done in $((($(e2e_now_ms) - t0) / 1000)) s"
   SYNC_ACTION_MS=$(e2e_now_ms)
   sync_settle "the end" || true

@@ -194,15 +194,25 @@ private slots:
     // (openbox: at 0, 0 and back within milliseconds). A save taken then (the
     // one that follows a note brought back by another computer's change) keeps
     // the note's own place; once back there, a move of the window manager's
-    // is the user's again.
+    // is the user's again. A window manager that reports no such corner (and
+    // openbox at times) reports nothing until the user moves the window
+    // through it: that move is the note's place at once. The first showing
+    // is taken in alike (a new note's first save, made a moment after New,
+    // or a note that another computer made, shown here for the first time).
     void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn_data() {
         QTest::addColumn<QString>("away");
-        QTest::newRow("hidden by HideAll, back by ShowAll") << "hidden";
-        QTest::newRow("deleted, back by Undelete") << "deleted";
-        QTest::newRow("deleted, back by a change from outside") << "outside";
+        QTest::addColumn<bool>("corner");
+        for (const bool corner : {true, false}) {
+            const char* how = corner ? "reported at the corner first" : "no report until moved";
+            QTest::addRow("hidden by HideAll, back by ShowAll; %s", how) << "hidden" << corner;
+            QTest::addRow("deleted, back by Undelete; %s", how) << "deleted" << corner;
+            QTest::addRow("deleted, back by a change from outside; %s", how) << "outside" << corner;
+            QTest::addRow("shown for the first time; %s", how) << "first" << corner;
+        }
     }
     void shownAgainKeepsItsPlaceWhileTheWindowManagerTakesItIn() {
         QFETCH(QString, away);
+        QFETCH(bool, corner);
         Start({Wide}, Section(0, 50, 570) + Section(1, 300, 300));
         THusen* note = HusenList->GetNote(0);
         if (away == "hidden") {
@@ -211,21 +221,26 @@ private slots:
         } else if (away == "deleted") {
             HusenList->DeleteById(note->Form->Id);
             FormMain->ActionUndo->Execute();
-        } else {
+        } else if (away == "outside") {
             // As THusenList::DrawMerged shows a note that came back.
             note->Form->Hide();
             note->ShowNoteInBackground();
             note->BringOnScreen();
         }
         QVERIFY(note->Form->Visible());
-        note->Form->move(0, 0); // the window manager taking the window in
-        QCOMPARE(Stored(0), QPoint(50, 570));
-        QCOMPARE(QPoint(note->Record().Left, note->Record().Top), QPoint(50, 570));
-        note->Form->move(50, 570);
-        QCOMPARE(Stored(0), QPoint(50, 570));
-        QVERIFY(!note->Rescued());
+        if (corner) {
+            note->Form->move(0, 0); // the window manager taking the window in
+            QCOMPARE(Stored(0), QPoint(50, 570));
+            QCOMPARE(QPoint(note->Record().Left, note->Record().Top), QPoint(50, 570));
+            note->Form->move(50, 570);
+            QCOMPARE(Stored(0), QPoint(50, 570));
+            QVERIFY(!note->Rescued());
+        }
+        // The user's move through the window manager: the note's place, saved soon.
+        changes = 0;
         note->Form->move(700, 500);
         QCOMPARE(Stored(0), QPoint(700, 500));
+        QVERIFY(changes > 0);
         program->Exit();
         QCOMPARE(OnDisk(0), QPoint(700, 500));
     }
