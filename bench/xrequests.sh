@@ -3,7 +3,9 @@
 # it ends: its X requests counted by type, the requests it waited for a reply
 # to, and the events it got, each also per note. The program runs under
 # xtrace (Debian package xtrace) on Xvfb with openbox and trayer, as in
-# startup.sh. Counts do not depend on the machine's load, unlike times.
+# startup.sh. Counts do not depend on the machine's load, unlike times. All of
+# the program's connections count (it opens short ones of its own before Qt's);
+# the header line says how many there were.
 # xtrace cannot pass file descriptors, so Qt's shared-memory images are off
 # here (QT_XCB_NO_MITSHM): paints show as PutImage, and the requests that set
 # up and end shared memory are missing.
