@@ -3,7 +3,9 @@
 # it ends: its X requests counted by type, the requests it waited for a reply
 # to, and the events it got, each also per note. The program runs under
 # xtrace (Debian package xtrace) on Xvfb with openbox and trayer, as in
-# startup.sh. Counts do not depend on the machine's load, unlike times.
+# startup.sh. Counts do not depend on the machine's load, unlike times. All of
+# the program's connections count (it opens short ones of its own before Qt's);
+# the header line says how many there were.
 # xtrace cannot pass file descriptors, so Qt's shared-memory images are off
 # here (QT_XCB_NO_MITSHM): paints show as PutImage, and the requests that set
 # up and end shared memory are missing.
@@ -77,7 +79,12 @@ for i in $(seq 600); do
   last=$size
   sleep 1
 done
-# A second client through xtrace marks where the exit begins.
+# The program opens more than one connection (Qt's own, and short ones of its
+# own before Qt's: the single-instance check, the desktop-scale lookup): all
+# that it opened so far are its own. xtrace numbers connections in the order
+# they come, so a second client through xtrace, the next number, marks where
+# the exit begins.
+own=$(grep -o '^[0-9][0-9]*:' "$trace" | sort -u | tr -d ':' | tr '\n' ' ')
 DISPLAY=":$fake" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
 wrenpad=$(pgrep -P "$tracer" -x wrenpad || true)
 [ -n "$wrenpad" ] || { echo "xrequests: the program is not running" >&2; exit 1; }
@@ -86,16 +93,19 @@ for i in $(seq 600); do kill -0 "$wrenpad" 2>/dev/null || break; sleep 0.1; done
 sleep 0.5
 [ -n "${WRENPAD_XTRACE_KEEP:-}" ] && cp "$trace" "$WRENPAD_XTRACE_KEEP"
 
-# The program's connection is 000 and the marker's 001. Requests carry the
-# sequence number; a reply names the request it answers.
-awk -v n="$n" '
-  /^001:/ { exiting = 1 }
-  !/^000:/ { next }
+# Lines start with the connection's number. Requests carry the sequence
+# number; a reply names the request it answers. A connection that is not the
+# program's is the marker: the exit starts there.
+awk -v n="$n" -v own="$own" '
+  BEGIN { split(own, list, " "); for (i in list) mine[list[i]] = 1 }
   {
+    conn = $0
+    sub(/:.*/, "", conn)
+    if (!(conn in mine)) { exiting = 1; next }
     phase = exiting ? "exit" : "start"
-    if ($0 ~ /^000:<:[0-9a-f]+: *[0-9]+: /) {
+    if ($0 ~ /^[0-9]+:<:[0-9a-f]+: *[0-9]+: /) {
       line = $0
-      sub(/^000:<:[0-9a-f]+: *[0-9]+: /, "", line)
+      sub(/^[0-9]+:<:[0-9a-f]+: *[0-9]+: /, "", line)
       split(line, words, " ")
       name = words[1]
       if (name ~ /^[A-Za-z-]*Request\(/) {
@@ -136,7 +146,7 @@ awk -v n="$n" '
     for (i = 1; i <= count && i <= 25; i++) print lines[i]
   }
   END {
-    print "== start-up with " n " notes (counts, and per note)"
+    print "== start-up with " n " notes (counts, and per note), over " length(mine) " connections of the program"
     show("requests", requests, total, "start")
     show("replies waited for (round trips)", replies, rtotal, "start")
     show("events received", events, etotal, "start")

@@ -182,6 +182,12 @@ void TForm::ShowWindow() {
         return;
     if (OnShow)
         OnShow();
+    // Before the states, the title and the workspace are set: the program
+    // needs no word back of those changes, nor of the window manager's.
+    if (keptOnServer_) {
+        winId();
+        X11::StopExposures(this);
+    }
     if (!params_.OnTaskbar)
         X11::KeepOutOfWindowLists(this);
     if (Application) {

@@ -398,7 +398,7 @@ bool ServerTakesOurPixels(xcb_connection_t* c) {
 struct KeptWindows {
     bool known = false;
     bool usable = false;
-    uint32_t eventsWithoutExposure = 0;
+    uint32_t keptEvents = 0;
     xcb_gcontext_t gc = XCB_NONE;
 };
 KeptWindows& Kept() {
@@ -419,8 +419,18 @@ bool LearnKeptWindows(xcb_connection_t* c, xcb_window_t id) {
         return false; // the window went: learn from the next
     kept.known = true;
     kept.usable = geometry->depth == 24;
-    kept.eventsWithoutExposure =
-        attributes->your_event_mask & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
+    // Without exposures: the server paints the window from its picture.
+    // Without property changes: Qt reads a window's state back after each
+    // change of _NET_WM_STATE or WM_STATE, a question it waits for, only to
+    // learn whether the window is minimised, maximised or full-screen, which
+    // a window that keeps its picture (a note: never on a taskbar, never
+    // maximised by the program) does not ask about; the window manager
+    // rewrites those properties several times as it takes a window in, and
+    // each of those answers costs the X server a round of its own. What the
+    // program asks about (the workspace before a hide) it asks for itself.
+    kept.keptEvents =
+        attributes->your_event_mask &
+        ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_PROPERTY_CHANGE);
     return kept.usable;
 }
 
@@ -471,7 +481,7 @@ unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous) 
     const uint32_t background[] = {pixmap};
     xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXMAP, background);
     if (previous == 0) {
-        const uint32_t events[] = {kept.eventsWithoutExposure};
+        const uint32_t events[] = {kept.keptEvents};
         xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
     }
     xcb_clear_area(c, 0, id, 0, 0, 0, 0);
@@ -482,13 +492,13 @@ unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous) 
 
 void StopExposures(QWidget* window) {
     xcb_connection_t* c = Connection();
-    const KeptWindows& kept = Kept();
-    if (!c || !kept.known || !kept.usable)
-        return; // the first picture kept stops them
-    const xcb_window_t id = WindowId(window);
-    if (id == XCB_WINDOW_NONE)
+    if (!c || !CanKeepPictures())
         return;
-    const uint32_t events[] = {kept.eventsWithoutExposure};
+    const xcb_window_t id = WindowId(window);
+    // A window that cannot keep a picture paints itself and needs them all.
+    if (id == XCB_WINDOW_NONE || !LearnKeptWindows(c, id))
+        return;
+    const uint32_t events[] = {Kept().keptEvents};
     xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, events);
 }
 

@@ -88,7 +88,8 @@ bool CanKeepPictures();
 // Puts `picture` (device pixels, as large as the window, Format_RGB32) on the
 // server as the window's background and shows it at once (also before the
 // window is first shown), then frees `previous`. The first picture of a window
-// also stops its exposure events, which the program no longer needs. Returns
+// also stops its exposure and property-change events, which the program no
+// longer needs (Qt learns no minimised or maximised state of it). Returns
 // the kept picture, to pass as `previous` next time and to ReleasePicture; 0
 // when the window cannot take it (another depth than the pictures).
 unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous);
@@ -97,8 +98,12 @@ unsigned KeepPicture(QWidget* window, const QImage& picture, unsigned previous);
 // keep its pixels on the server.
 void DropPicture(QWidget* window, unsigned picture);
 void ReleasePicture(unsigned picture);
-// Stops the exposure events of a window whose picture the server keeps, once
-// more: Qt asks for them again whenever it passes new flags to the window.
+// Stops the exposure and property-change events of a window that is to keep
+// its picture on the server: before the program sets the window's states and
+// workspace (each change would otherwise come back as an event that Qt answers
+// with a question of its own), and again whenever Qt passes new flags to the
+// window, with its own event mask. Does nothing to a window that cannot keep
+// a picture (another depth), or one without a native window.
 void StopExposures(QWidget* window);
 // Gives the window the shape of `region`, in device pixels; an empty region
 // gives it back its whole rectangle.
