@@ -7,7 +7,6 @@
 #include "x11.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,14 +28,6 @@ int signalPipe[2] = {-1, -1};
 // up most of the exit and part of the start. Qt reads the switch when it
 // connects, before main runs; a setting of the user's own is kept.
 [[maybe_unused]] const bool sharedImagesOff = setenv("QT_XCB_NO_MITSHM", "1", 0) == 0;
-
-// Content the program put on the clipboard, which Qt's teardown hands to a
-// clipboard manager so that it outlives the program. (A selection of text
-// goes with its program, as everywhere on X11.)
-[[maybe_unused]] bool ClipboardHeld() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard && clipboard->ownsClipboard();
-}
 
 void OnTerminationSignal(int) {
     char byte = 1;
@@ -133,7 +124,7 @@ void TApplication::Terminate() {
 
 void TApplication::DestroyForms() {
 #ifndef WRENPAD_FULL_TEARDOWN
-    leavesWindows_ = endsWithoutTeardown_ && !forms_.isEmpty() && !ClipboardHeld();
+    leavesWindows_ = endsWithoutTeardown_ && !forms_.isEmpty();
 #endif
     // The windows go one by one as their forms are destroyed; the events the
     // X server would send back about each (every property deleted, the unmap,
