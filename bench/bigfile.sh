@@ -80,6 +80,7 @@ ratio() { awk -v p="$1" -v f="$2" 'BEGIN { if (f > 0) printf "%.2fx", p / f; els
 get() { sed -n "s/.*$1=\\([-0-9]*\\).*/\\1/p" <<<"$2"; }
 echo "first note: $(get first_ms "$program") ms ($(ratio "$(get first_ms "$program")" "$(get first_ms "$floor")") the floor's" \
   "$(get first_ms "$floor") ms); shown by the end: $(get shown "$program") (floor $(get shown "$floor"));" \
-  "tray menu answered in $(get menu_ms "$program") ms; exit $(get exit_ms "$program") ms;" \
+  "tray menu answered in $(get menu_ms "$program") ms;" \
+  "exit $(get exit_ms "$program") ms (floor $(get exit_ms "$floor") ms);" \
   "resident $(get rss_kb "$program") kB, peak $(get hwm_kb "$program") kB"
 exit $failed

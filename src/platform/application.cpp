@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -122,6 +123,9 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+#ifndef WRENPAD_FULL_TEARDOWN
+    leavesWindows_ = endsWithoutTeardown_ && !forms_.isEmpty();
+#endif
     // The windows go one by one as their forms are destroyed; the events the
     // X server would send back about each (every property deleted, the unmap,
     // the window manager's lists) are of no use any more.
@@ -136,6 +140,11 @@ void TApplication::DestroyForms() {
             mainForm_ = nullptr;
         delete owned.form;
     }
+}
+
+void TApplication::EndProcess(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 void TApplication::SetIcon(const QIcon& icon) {

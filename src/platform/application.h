@@ -64,6 +64,27 @@ public:
     // handler has run. Run does this at its end.
     void DestroyForms();
 
+    // The program's own end (main's choice; tests keep the whole teardown).
+    // Once every form has written its files and gone, the process ends
+    // without tearing Qt down (EndProcess), and the X server frees every
+    // window still standing when the connection closes. A form that owns
+    // thousands of windows (the notes) leaves them standing then
+    // (LeavesWindows): destroyed one at a time, each waited on Qt's own
+    // bookkeeping and the window manager's, which made an exit with 10,000
+    // notes take seconds.
+    void EndWithoutTeardown() { endsWithoutTeardown_ = true; }
+    // During DestroyForms: the process ends once the forms are gone, and
+    // windows that stand until then cost nothing. False when the build
+    // checks for leaks: the sanitizers need the whole teardown to tell a
+    // leak from what is let go at the end. (Qt's teardown would also hand
+    // text the program copied to a clipboard manager, but Qt 6.4 aborts in
+    // it when the manager asks for the text as Markdown: its font database
+    // is gone by then.)
+    bool LeavesWindows() const { return leavesWindows_; }
+    // Ends the process with the status once everything buffered is written:
+    // what C's streams hold; the files were written and synced by then.
+    [[noreturn]] static void EndProcess(int status);
+
     QString ExeName() const;
     // The picture of the program's windows in title bars and taskbars: the
     // forms shown in the taskbar and the error box carry it whole. Takes
@@ -122,6 +143,8 @@ private:
     bool terminated_ = false;
     bool endedBySignal_ = false;
     int exitStatus_ = 0;
+    bool endsWithoutTeardown_ = false;
+    bool leavesWindows_ = false;
     bool running_ = false;
     QList<QEventLoop*> modalLoops_;
     QSocketNotifier* signalNotifier_ = nullptr;

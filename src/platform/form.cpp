@@ -78,6 +78,11 @@ TForm::TForm(const QString& name, TCreateParams params)
     setWindowRole(name);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The program lives in the tray and never ends because its last window
+    // closed. Without this, Qt asks at every visible window's close (and so at
+    // each one's destruction at the exit) whether it was the last, by listing
+    // every window: with thousands of notes that made the exit quadratic.
+    setAttribute(Qt::WA_QuitOnClose, false);
     if (params.Popup && !params.DialogFrame)
         setAttribute(Qt::WA_ShowWithoutActivating);
     // A picture the X server keeps needs no backing store of Qt's: the window

@@ -25,6 +25,9 @@ TFormMain* FormMain = nullptr;
 const QString VersionText = QStringLiteral("Wrenpad Ver") + QLatin1String(WrenpadVersion);
 
 namespace {
+// The notes at a quick end of the process, never destroyed (FormDestroy).
+THusenList* notesLeftStanding = nullptr;
+
 TCreateParams MainFormStyle() {
     TCreateParams params;
     params.Popup = false;
@@ -242,6 +245,14 @@ void TFormMain::FormDestroy() {
     clock.start();
     QStringList failures = AutoSave ? AutoSave->WriteLast(&notice) : QStringList();
     TraceStart("exit: written", clock.restart());
+    if (Application->LeavesWindows() && notice.isEmpty() && failures.isEmpty()) {
+        // Every note is in the files and the process ends in a moment: the
+        // notes and their windows stay as they are until then (application.h).
+        notesLeftStanding = HusenList;
+        HusenList = nullptr;
+        return;
+    }
+    // A box follows, or the program goes on (tests): the notes go first.
     delete HusenList;
     HusenList = nullptr;
     TraceStart("exit: notes let go", clock.restart());

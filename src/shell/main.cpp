@@ -62,9 +62,13 @@ int main(int argc, char* argv[]) {
         CarryOutStartRequest(plan.request);
     else if (plan.request == StartRequest::New)
         Application->Post(Application, [] { CarryOutStartRequest(StartRequest::New); });
+    Application->EndWithoutTeardown();
     Application->Run();
     if (plan.lock)
         plan.lock->StopListening();
-    // The lock goes when `plan` does, after the forms have written their files.
+    // The forms have written their files. The lock goes with the process (the
+    // kernel lets an flock go however a process ends) or when `plan` does.
+    if (Application->LeavesWindows())
+        TApplication::EndProcess(Application->ExitStatus());
     return Application->ExitStatus();
 }
