@@ -15,8 +15,9 @@
 # Each run gets a fresh X server (Xvfb 1920x1080) with openbox and trayer. The
 # program starts from a temporary folder with a data file of N notes of
 # 200x140 on an overlapping grid; xfloor shows one plain window per note at the
-# same places (in device pixels). launchwatch (in the build) starts either one
-# and reports:
+# same places (in device pixels), and qtfloor the same windows with bare Qt
+# Widgets (what Qt costs by itself: the program's own cost is the step from
+# qtfloor to it). launchwatch (in the build) starts each one and reports:
 #   viewable   launch until all N windows are mapped (MapNotify on the root)
 #   X CPU      the X server's CPU time from launch until it has settled
 #   exit       SIGTERM (or the tray menu's Exit) until the process has ended
@@ -67,8 +68,9 @@ fi
 
 program="$build/wrenpad"
 floor="$build/bench/xfloor"
+qtfloor="$build/bench/qtfloor"
 watch="$build/bench/launchwatch"
-for f in "$program" "$floor" "$watch"; do
+for f in "$program" "$floor" "$qtfloor" "$watch"; do
   [ -x "$f" ] || { echo "startup: $f is missing (build with the benchmarks on)" >&2; exit 1; }
 done
 for tool in Xvfb openbox trayer xprop xwininfo xrdb xdotool; do
@@ -125,7 +127,7 @@ pixmap_kb() {
     END { print int(sum / 1024) }' "$work/xrestop.txt" 2>/dev/null || echo 0
 }
 
-# run_one floor|program: one measured start and exit; appends "label key=value..." to results.
+# run_one floor|qt|program: one measured start and exit; appends "label key=value..." to results.
 run_one() {
   local label="$1" line status=0
   start_display || return 1
@@ -147,6 +149,10 @@ run_one() {
         status=1
       fi
     fi
+  elif [ "$label" = qt ]; then
+    # In logical pixels: Qt scales them as the program does.
+    line=$("$watch" -x "$settled_command" "$n" "$note_size" "$xserver_pid" \
+      "$qtfloor" "$work/places.txt" 2>>"$work/qt.log") || status=1
   else
     line=$("$watch" -x "$settled_command" "$n" "$note_size" "$xserver_pid" \
       "$floor" "$work/floor-places.txt" 2>>"$work/floor.log") || status=1
@@ -165,10 +171,11 @@ run_one() {
 # window manager or the tray host may come up too late for it.
 run_twice() { run_one "$1" || { echo "startup: trying the $1 run again" >&2; run_one "$1"; }; }
 
-echo "== start-up with $n notes at ratio $ratio, ended by $ending: wrenpad against the Xlib floor," \
+echo "== start-up with $n notes at ratio $ratio, ended by $ending: wrenpad against the Xlib floor and bare Qt," \
   "$runs runs each (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 for ((r = 0; r < runs; r++)); do
   run_twice floor || exit 1
+  run_twice qt || exit 1
   run_twice program || exit 1
 done
 
@@ -185,14 +192,15 @@ median() {
 
 echo "per run:"
 sed 's/^/  /' "$work/results.txt"
-printf '%-28s %12s %12s %8s\n' "median of $runs" wrenpad xfloor ratio
+printf '%-28s %12s %12s %8s %12s %8s\n' "median of $runs" wrenpad xfloor ratio qtfloor "to Qt"
 row() {
-  local title="$1" key="$2" p f
+  local title="$1" key="$2" p f q
   p=$(median program "$key")
   f=$(median floor "$key")
-  awk -v t="$title" -v p="$p" -v f="$f" 'BEGIN {
-    if (f + 0 > 0) printf "%-28s %12s %12s %7.2fx\n", t, p, f, p / f
-    else printf "%-28s %12s %12s %8s\n", t, p, f, "-" }'
+  q=$(median qt "$key")
+  awk -v t="$title" -v p="$p" -v f="$f" -v q="$q" '
+    function r(a, b) { return (b + 0 > 0) ? sprintf("%7.2fx", a / b) : sprintf("%8s", "-") }
+    BEGIN { printf "%-28s %12s %12s %s %12s %s\n", t, p, f, r(p, f), q, r(p, q) }'
 }
 row "viewable (ms)" viewable_ms
 row "X CPU until viewable (ms)" xcpu_view_ms
