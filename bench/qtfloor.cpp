@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTextStream>
 #include <QWidget>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
