@@ -11,7 +11,8 @@ e2e_start_display
 mkdir -p "$E2E_TMP/home"
 HOME="$E2E_TMP/home" XDG_DATA_HOME="$E2E_TMP/home/data" XDG_CACHE_HOME="$E2E_TMP/home/cache" \
   e2e_start_xsettings Xft/DPI=96
-manager_present() { /usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" selection-owner CLIPBOARD_MANAGER >/dev/null; }
+owner() { /usr/bin/python3 -S "$E2E_LIB_DIR/xwindows.py" selection-owner "$1" || true; }
+manager_present() { [ -n "$(owner CLIPBOARD_MANAGER)" ]; }
 e2e_wait_for "xfsettingsd to own CLIPBOARD_MANAGER" manager_present
 
 e2e_write_crlf "$E2E_TMP/data.txt" \
@@ -24,19 +25,25 @@ wait_for_clipboard() {
   e2e_wait_quietly 15000 clipboard_is "$2" || fail "$1: the clipboard holds \"$(clipboard_text)\", not \"$2\""
 }
 
+# The clipboard's owner is another window than before the copy.
+copied() { local now; now=$(owner CLIPBOARD); [ -n "$now" ] && [ "$now" != "$before" ]; }
+
 first=1
 for way in tray SIGTERM --quit; do
   if [ $first = 1 ]; then e2e_start_program "$E2E_TMP/data.txt"; first=0; else e2e_start_program; fi
   e2e_wait_for "the stored note" count_notes 1
   text="copied $way"$'\n  # second *line*'
   e2e_open_editor 120 110
+  before=$(owner CLIPBOARD)
   e2e_type_into_editor "$E2E_EDITOR" ""
   xdotool key ctrl+a
   xdotool type --delay 30 "copied $way"
   xdotool key Return
   xdotool type --delay 30 "  # second *line*"
   xdotool key ctrl+a ctrl+c
-  wait_for_clipboard "$way: the copied text on the clipboard" "$text"
+  # The clipboard is not read here: a first request made Qt prepare every
+  # format of its offer while it could, which hid the abort at the end.
+  e2e_wait_for "$way: the copy to take the clipboard" copied
   e2e_editor_ok "$E2E_EDITOR"
   e2e_wait_for "$way: the editor to close" e2e_no_editor
   case $way in
