@@ -7,6 +7,7 @@
 #include "x11.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -28,6 +29,14 @@ int signalPipe[2] = {-1, -1};
 // up most of the exit and part of the start. Qt reads the switch when it
 // connects, before main runs; a setting of the user's own is kept.
 [[maybe_unused]] const bool sharedImagesOff = setenv("QT_XCB_NO_MITSHM", "1", 0) == 0;
+
+// Text the program put on the clipboard, which Qt's teardown hands to the
+// desktop's clipboard manager so that it outlives the program. (A selection
+// of text goes with its program, as everywhere on X11.)
+[[maybe_unused]] bool ClipboardHeld() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard && clipboard->ownsClipboard();
+}
 
 void OnTerminationSignal(int) {
     char byte = 1;
@@ -124,7 +133,7 @@ void TApplication::Terminate() {
 
 void TApplication::DestroyForms() {
 #ifndef WRENPAD_FULL_TEARDOWN
-    leavesWindows_ = endsWithoutTeardown_ && !forms_.isEmpty();
+    leavesWindows_ = endsWithoutTeardown_ && !forms_.isEmpty() && !ClipboardHeld();
 #endif
     // The windows go one by one as their forms are destroyed; the events the
     // X server would send back about each (every property deleted, the unmap,

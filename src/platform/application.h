@@ -75,11 +75,11 @@ public:
     void EndWithoutTeardown() { endsWithoutTeardown_ = true; }
     // During DestroyForms: the process ends once the forms are gone, and
     // windows that stand until then cost nothing. False when the build
-    // checks for leaks: the sanitizers need the whole teardown to tell a
-    // leak from what is let go at the end. (Qt's teardown would also hand
-    // text the program copied to a clipboard manager, but Qt 6.4 aborts in
-    // it when the manager asks for the text as Markdown: its font database
-    // is gone by then.)
+    // checks for leaks (the sanitizers need the whole teardown to tell a
+    // leak from what is let go at the end) and while the program holds the
+    // clipboard: Qt hands its content to the desktop's clipboard manager
+    // only as it is torn down. What the program copies is plain text only
+    // (TMemo), which Qt can give out at that point without its fonts.
     bool LeavesWindows() const { return leavesWindows_; }
     // Ends the process with the status once everything buffered is written:
     // what C's streams hold; the files were written and synced by then.

@@ -5,6 +5,8 @@
 #include "syscolors.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
 
 TMemo::TMemo(QWidget* parent, const QString& name) : TControl<QPlainTextEdit>(parent, name) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -53,6 +55,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 void TMemo::focusOutEvent(QFocusEvent* event) {
     pressed_.clear();
     QPlainTextEdit::focusOutEvent(event);
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    auto* offer = new QMimeData;
+    offer->setText(textCursor().selection().toPlainText());
+    return offer;
 }
 
 void TMemo::keyReleaseEvent(QKeyEvent* event) {

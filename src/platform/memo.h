@@ -42,6 +42,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // What a copy, a cut or a drag of the selection offers: its plain text
+    // only, lines broken by "\n". Notes are plain text, and Qt's own offer
+    // adds HTML and Markdown, which it makes when asked with its fonts: a
+    // clipboard manager that takes the copied text as the program ends asks
+    // for Markdown once those are gone, and Qt aborts.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The keys pressed here and not yet released.

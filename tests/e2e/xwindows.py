@@ -13,6 +13,9 @@ command-line tool searches by role.
       one line per window in the window manager's stacking list, bottom
       first: "INDEX ID X Y W H NAME", NAME being the role where there is one,
       else the title (WM_NAME)
+  xwindows.py selection-owner SELECTION
+      the id (decimal) of the window that owns the selection (CLIPBOARD,
+      CLIPBOARD_MANAGER, ...); nothing and status 1 when none does
 """
 import ctypes
 import sys
@@ -134,6 +137,13 @@ def main():
             x.XTranslateCoordinates(d, w, root, 0, 0, ctypes.byref(ax), ctypes.byref(ay), ctypes.byref(child))
             name = text(prop(d, w, role_atom, any_type)) or text(prop(d, w, name_atom, any_type))
             print(i, w, ax.value, ay.value, a.width, a.height, name.replace("\n", " "))
+    elif len(args) == 2 and args[0] == "selection-owner":
+        x.XGetSelectionOwner.restype = Window
+        x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, Atom]
+        owner = x.XGetSelectionOwner(d, x.XInternAtom(d, args[1].encode(), 0))
+        if not owner:
+            sys.exit(1)
+        print(owner)
     else:
         sys.exit(__doc__)
 

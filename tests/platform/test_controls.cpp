@@ -12,9 +12,11 @@
 #include "panel.h"
 #include "trackbar.h"
 
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QMimeData>
 #include <QtTest>
 #include <functional>
 
@@ -176,6 +178,47 @@ private slots:
         QCOMPARE(edit->EditLabel()->isVisible(), editShownAgain);
         form.Hide();
         QCOMPARE(edit->EditLabel()->isHidden(), !editShownAgain);
+    }
+
+    // A copy of selected text puts plain text only on the clipboard, with
+    // lines broken by "\n": rich formats are made with Qt's fonts, which a
+    // clipboard manager asks for as the program ends, when they are gone.
+    void copyOffersPlainTextOnly_data() {
+        QTest::addColumn<bool>("inMemo");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("memo, lines") << true << "first\nsecond\n\nlast"
+                                     << "first\nsecond\n\nlast";
+        QTest::newRow("memo, markup and tabs") << true << "# <b>&amp;</b>\t*x*"
+                                               << "# <b>&amp;</b>\t*x*";
+        QTest::newRow("memo, no-break space") << true << "a\u00a0b"
+                                              << "a b";
+        QTest::newRow("edit") << false << "one <i>line</i>"
+                              << "one <i>line</i>";
+    }
+    void copyOffersPlainTextOnly() {
+        QFETCH(bool, inMemo);
+        QFETCH(QString, text);
+        QFETCH(QString, copied);
+        TForm form("Form");
+        form.SetBounds(0, 0, 200, 100);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        if (inMemo) {
+            auto* memo = new TMemo(&form, "memo");
+            memo->SetText(text);
+            memo->selectAll();
+            memo->copy();
+        } else {
+            auto* edit = new TLabeledEdit(&form, "edit");
+            edit->setText(text);
+            edit->selectAll();
+            edit->copy();
+        }
+        const QMimeData* data = clipboard->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{"text/plain"});
+        QCOMPARE(data->text(), copied);
     }
 
     void alignmentFollowsTheParentsSize() {
