@@ -57,6 +57,14 @@ std::future<QByteArray> Send(const QString& path, const QByteArray& bytes) {
     });
 }
 
+// Answers "ok" to every request, counting them in `heard`.
+void AnswerOk(TLocalListener& listener, int& heard) {
+    listener.OnRequest = [&heard](const QString&) {
+        ++heard;
+        return QStringLiteral("ok");
+    };
+}
+
 QByteArray Wait(std::future<QByteArray>& future) {
     while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
@@ -135,10 +143,7 @@ private slots:
         const QString path = folder.filePath("s");
         TLocalListener listener(300, LongestRequest);
         int heard = 0;
-        listener.OnRequest = [&](const QString&) {
-            ++heard;
-            return QStringLiteral("ok");
-        };
+        AnswerOk(listener, heard);
         QString error;
         QVERIFY2(listener.Listen(path, &error), qPrintable(error));
         auto sent = Send(path, bytes);
@@ -240,10 +245,7 @@ print("heard:" + data.decode(), flush=True)
         const QString path = folder.filePath("s");
         TLocalListener listener(5000, LongestRequest);
         int heard = 0;
-        listener.OnRequest = [&](const QString&) {
-            ++heard;
-            return QStringLiteral("ok");
-        };
+        AnswerOk(listener, heard);
         QString error;
         QVERIFY2(listener.Listen(path, &error), qPrintable(error));
         const char* script = R"(
