@@ -25,9 +25,6 @@ TFormMain* FormMain = nullptr;
 const QString VersionText = QStringLiteral("Wrenpad Ver") + QLatin1String(WrenpadVersion);
 
 namespace {
-// The notes at a quick end of the process, never destroyed (FormDestroy).
-THusenList* notesLeftStanding = nullptr;
-
 TCreateParams MainFormStyle() {
     TCreateParams params;
     params.Popup = false;
@@ -247,8 +244,8 @@ void TFormMain::FormDestroy() {
     TraceStart("exit: written", clock.restart());
     if (Application->LeavesWindows() && notice.isEmpty() && failures.isEmpty()) {
         // Every note is in the files and the process ends in a moment: the
-        // notes and their windows stay as they are until then (application.h).
-        notesLeftStanding = HusenList;
+        // notes and their windows stay as they are until then (application.h),
+        // never destroyed.
         HusenList = nullptr;
         return;
     }
